@@ -1,0 +1,323 @@
+// D88Reader on files built by the fixture builder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "d88/d88_reader.h"
+#include "support/d88_builder.h"
+#include "support/sandbox.h"
+
+namespace d88test {
+namespace {
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void Load(const Bytes& file) {
+        ASSERT_TRUE(reader.Open(box.WriteImage(file).c_str()));
+    }
+    void LoadAndSelect(const Image& image) {
+        Load(image.Build());
+        ASSERT_TRUE(reader.SelectImage(0));
+    }
+    Bytes Read(int t, int c, int h, int r, int n, std::size_t limit) {
+        Bytes dest(limit + 16, 0xEE);
+        const std::size_t got = reader.ReadSector(t, c, h, r, n, dest.data(), limit);
+        EXPECT_TRUE(std::all_of(dest.begin() + static_cast<std::ptrdiff_t>(limit), dest.end(),
+                                [](std::uint8_t b) { return b == 0xEE; }))
+            << "wrote past its limit";
+        dest.resize(got);
+        return dest;
+    }
+
+    Sandbox box;
+    D88Reader reader;
+};
+
+Image Named(const std::string& name) {
+    Image image;
+    image.name = name;
+    return image;
+}
+
+Sector MakeSector(int c, int h, int r, int n, std::size_t size) {
+    const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+    return {.c = byte(c), .h = byte(h), .r = byte(r), .n = byte(n),
+            .data = Pattern(static_cast<std::uint32_t>(c * 1000 + h * 100 + r), size)};
+}
+
+// --- Indexing and selection -------------------------------------------------
+
+TEST_F(ReaderTest, EmptyFileOpensWithNoImages) {
+    Load({});
+    EXPECT_EQ(reader.ImageCount(), 0);
+    EXPECT_FALSE(reader.SelectImage(0));
+}
+
+TEST_F(ReaderTest, StrayTailShorterThanHeaderIsNoImage) {
+    Image first = Named("FIRST");
+    first.tracks[2] = {MakeSector(1, 0, 1, 3, 300)};
+    Load(Concat({first.Build(), Named("SECOND").Build(), Bytes(687, 0x41)}));
+    EXPECT_EQ(reader.ImageCount(), 2);
+    ASSERT_TRUE(reader.SelectImage(1));
+    EXPECT_STREQ(reader.ImageName(), "SECOND");  // found at the first image's disk size
+    ASSERT_TRUE(reader.SelectImage(0));
+    EXPECT_STREQ(reader.ImageName(), "FIRST");
+}
+
+TEST_F(ReaderTest, IndexesAtMost64Images) {
+    Bytes file;
+    for (int i = 0; i < 70; ++i) {
+        const Bytes image = Named("IMG" + std::to_string(i)).Build();
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    Load(file);
+    EXPECT_EQ(reader.ImageCount(), 64);
+    ASSERT_TRUE(reader.SelectImage(63));
+    EXPECT_STREQ(reader.ImageName(), "IMG63");
+    EXPECT_FALSE(reader.SelectImage(64));
+}
+
+TEST_F(ReaderTest, DiskSizeZeroIndexes64ImagesAtOffsetZero) {
+    Image first = Named("ZERO");
+    first.disk_size = 0;
+    Load(Concat({first.Build(), Named("NEVER").Build()}));
+    EXPECT_EQ(reader.ImageCount(), 64);
+    ASSERT_TRUE(reader.SelectImage(63));
+    EXPECT_STREQ(reader.ImageName(), "ZERO");
+}
+
+TEST_F(ReaderTest, DiskSizesAddingPast4GiBDoNotWrap) {
+    // In 32 bits the third image would start at 0 again and the first be
+    // indexed over and over; in 64 bits it lies past the end of the file.
+    Image second = Named("SECOND");
+    second.disk_size = 0x100000000ULL - 688U;
+    Load(Concat({Named("FIRST").Build(), second.Build()}));
+    EXPECT_EQ(reader.ImageCount(), 2);
+}
+
+TEST_F(ReaderTest, SelectionLoadsNameAndMediaType) {
+    EXPECT_EQ(reader.MediaType(), -1);
+    EXPECT_STREQ(reader.ImageName(), "");
+    Image image = Named("ABCDEFGHIJKLMNOPQ");  // 17 bytes: only 16 are the name
+    image.media_type = 0x20;
+    Image second = Named("TWO");
+    second.media_type = 0xFF;
+    Load(Concat({image.Build(), second.Build()}));
+    ASSERT_TRUE(reader.SelectImage(0));
+    EXPECT_STREQ(reader.ImageName(), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(reader.MediaType(), 0x20);
+    ASSERT_TRUE(reader.SelectImage(1));
+    EXPECT_STREQ(reader.ImageName(), "TWO");  // nothing left over from the longer name
+    EXPECT_EQ(reader.MediaType(), 0xFF);
+}
+
+TEST_F(ReaderTest, RefusedSelectionClearsTheSelected) {
+    Image image = Named("DISK");
+    image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024)};
+    Load(image.Build());
+    ASSERT_TRUE(reader.SelectImage(0));
+    EXPECT_FALSE(reader.SelectImage(1));
+    EXPECT_FALSE(reader.SelectImage(-1));
+    EXPECT_EQ(reader.MediaType(), -1);
+    EXPECT_STREQ(reader.ImageName(), "");
+    Bytes ids(4);
+    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);  // no track of the old selection
+}
+
+TEST_F(ReaderTest, OpenFailsForMissingFileAndDirectory) {
+    EXPECT_FALSE(reader.Open((box.Work() / "missing.d88").c_str()));
+    EXPECT_FALSE(reader.Open(box.Work().c_str()));
+    EXPECT_EQ(reader.ImageCount(), 0);
+    EXPECT_FALSE(reader.SelectImage(0));
+}
+
+TEST_F(ReaderTest, ClosingResetsFileCountAndMediaTypeButKeepsName) {
+    Image image = Named("KEPT");
+    image.tracks[2] = {MakeSector(1, 0, 1, 3, 64)};
+    LoadAndSelect(image);
+    EXPECT_TRUE(reader.Open(nullptr));
+    EXPECT_EQ(reader.ImageCount(), 0);
+    EXPECT_EQ(reader.MediaType(), -1);
+    EXPECT_STREQ(reader.ImageName(), "KEPT");
+    EXPECT_FALSE(reader.SelectImage(0));
+    EXPECT_TRUE(Read(2, 1, 0, 1, 3, 64).empty());  // no file, no sector
+    EXPECT_TRUE(reader.Open(nullptr));             // closing twice only resets
+}
+
+// --- Reading one sector -----------------------------------------------------
+
+TEST_F(ReaderTest, ReadSectorPlacesAtMostItsLimit) {
+    Image image;
+    image.tracks[4] = {MakeSector(2, 0, 1, 3, 1024)};
+    LoadAndSelect(image);
+    EXPECT_EQ(Read(4, 2, 0, 1, 3, 100), image.Slice(4, 1, 0, 100));
+    EXPECT_EQ(Read(4, 2, 0, 1, 3, 4000), image.Data(4, 1));  // the data size, not the limit
+}
+
+TEST_F(ReaderTest, ReadSectorFindsBySAllFourIdBytesInAnyStoredOrder) {
+    Image image;
+    image.tracks[3] = {MakeSector(1, 1, 3, 2, 512), MakeSector(1, 1, 1, 2, 512), MakeSector(1, 1, 2, 3, 1024)};
+    LoadAndSelect(image);
+    EXPECT_EQ(Read(3, 1, 1, 1, 2, 512), image.Data(3, 1));
+    EXPECT_EQ(Read(3, 1, 1, 2, 3, 1024), image.Data(3, 2));
+    EXPECT_TRUE(Read(3, 1, 1, 2, 2, 512).empty());  // R 2 exists, but not with N 2
+    EXPECT_TRUE(Read(3, 2, 1, 1, 2, 512).empty());  // wrong C
+    EXPECT_TRUE(Read(3, 1, 0, 1, 2, 512).empty());  // wrong H
+}
+
+TEST_F(ReaderTest, ReadSectorScanEndsAtTheHeadersSectorCount) {
+    Image image;
+    image.tracks[5] = {MakeSector(0, 0, 1, 1, 256), MakeSector(0, 0, 2, 1, 256), MakeSector(0, 0, 3, 1, 256)};
+    image.tracks[5][0].count = 2;  // the count is taken afresh from each header
+    image.tracks[5][1].count = 2;
+    image.tracks[6] = {MakeSector(0, 0, 1, 1, 256), MakeSector(0, 0, 2, 1, 256)};
+    image.tracks[6][0].count = 0;
+    image.tracks[7] = {MakeSector(0, 0, 1, 1, 256)};
+    image.tracks[7][0].data_size = 0;
+    LoadAndSelect(image);
+    EXPECT_EQ(Read(5, 0, 0, 2, 1, 256), image.Data(5, 2));
+    EXPECT_TRUE(Read(5, 0, 0, 3, 1, 256).empty());
+    EXPECT_TRUE(Read(6, 0, 0, 2, 1, 256).empty());  // a count of 0 ends the scan at once
+    EXPECT_TRUE(Read(7, 0, 0, 1, 1, 256).empty());  // no data: nothing to read
+}
+
+TEST_F(ReaderTest, TruncatedFileYieldsOnlyBytesThatArrived) {
+    Image image;
+    image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 1024)};
+    const Bytes whole = image.Build();
+    const std::size_t second_data = whole.size() - 1024;
+    // Cut 300 bytes into the second sector's data, then inside its header.
+    Load(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second_data + 300)));
+    ASSERT_TRUE(reader.SelectImage(0));
+    EXPECT_EQ(Read(2, 1, 0, 2, 3, 1024), image.Slice(2, 2, 0, 300));
+    Bytes ids(24);
+    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 8U);
+
+    Load(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second_data - 6)));
+    ASSERT_TRUE(reader.SelectImage(0));
+    EXPECT_TRUE(Read(2, 1, 0, 2, 3, 1024).empty());
+    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 4U);  // the records listed so far
+    EXPECT_EQ(Read(2, 1, 0, 1, 3, 1024), image.Data(2, 1));
+}
+
+// --- Usable tracks ----------------------------------------------------------
+
+struct TrackCase {
+    const char* name;
+    int t;
+    bool usable;
+};
+
+TEST_F(ReaderTest, OnlyTracksInsideTheImageAreUsable) {
+    Image image;
+    image.tracks[1] = {MakeSector(0, 1, 1, 3, 1024)};
+    const std::uint32_t end = static_cast<std::uint32_t>(image.Build().size());
+    image.tracks[3] = {MakeSector(1, 1, 1, 3, 1024)};  // lies just at the disk size
+    image.disk_size = end;
+    image.entries[4] = end + 1;  // beyond the disk size
+    image.entries[5] = 0;
+    LoadAndSelect(image);
+    const TrackCase cases[] = {
+        {"inside", 1, true}, {"at the disk size", 3, true}, {"beyond the disk size", 4, false},
+        {"entry 0", 5, false}, {"negative index", -1, false}, {"index 164", 164, false},
+    };
+    for (const TrackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int cyl = c.t / 2;
+        Bytes dest(8192, 0);
+        EXPECT_EQ(reader.ReadSector(c.t, cyl, 1, 1, 3, dest.data(), 1024) != 0, c.usable);
+        EXPECT_EQ(reader.ReadSectors(c.t, cyl, 1, 1, 3, dest.data(), 1024) != 0, c.usable);
+        EXPECT_EQ(reader.ListSectorIds(c.t, dest.data(), 24) != 0, c.usable);
+    }
+}
+
+// --- Run reads --------------------------------------------------------------
+
+class RunReadTest : public ReaderTest {
+protected:
+    // Tracks 4 to 7 in the Backup layout: R 1-5 of N 3, R 6 of N 2.
+    void SetUp() override {
+        for (int t = 4; t <= 7; ++t) {
+            for (int r = 1; r <= 5; ++r) {
+                image.tracks[t].push_back(MakeSector(t / 2, t % 2, r, 3, 1024));
+            }
+            image.tracks[t].push_back(MakeSector(t / 2, t % 2, 6, 2, 512));
+        }
+        image.tracks[8] = {MakeSector(4, 0, 1, 6, 8192)};
+        image.tracks[9] = {MakeSector(4, 1, 1, 6, 8192)};
+        LoadAndSelect(image);
+    }
+    Bytes Run(int t, int c, int h, int r, int n, std::size_t total) {
+        Bytes dest(total, 0);
+        dest.resize(reader.ReadSectors(t, c, h, r, n, dest.data(), total));
+        return dest;
+    }
+    Image image;
+};
+
+TEST_F(RunReadTest, ReadsConsecutiveSectorsOfOneTrack) {
+    reader.SetSectorRange(1, 5);
+    EXPECT_EQ(Run(4, 2, 0, 1, 3, 5120),
+              Concat({image.Data(4, 1), image.Data(4, 2), image.Data(4, 3), image.Data(4, 4), image.Data(4, 5)}));
+}
+
+TEST_F(RunReadTest, MovesFromHead0ToHead1ThenToTheNextCylinder) {
+    reader.SetSectorRange(1, 5);
+    EXPECT_EQ(Run(4, 2, 0, 5, 3, 2048), Concat({image.Data(4, 5), image.Data(5, 1)}));  // h 0 -> 1, c kept
+    EXPECT_EQ(Run(5, 2, 1, 5, 3, 1536), Concat({image.Data(5, 5), image.Slice(6, 1, 0, 512)}));  // h 1 -> 0, c + 1
+}
+
+TEST_F(RunReadTest, LastChunkShrinksToWhatRemains) {
+    reader.SetSectorRange(1, 1);
+    EXPECT_EQ(Run(8, 4, 0, 1, 6, 4608), image.Slice(8, 1, 0, 4608));
+    EXPECT_EQ(Run(8, 4, 0, 1, 6, 8192 + 100), Concat({image.Data(8, 1), image.Slice(9, 1, 0, 100)}));
+    EXPECT_EQ(Run(4, 2, 0, 3, 3, 512), image.Slice(4, 3, 0, 512));
+}
+
+TEST_F(RunReadTest, StopsAtTheFirstAbsentOrShortSector) {
+    reader.SetSectorRange(1, 16);
+    // R 6 has N 2, so a run of N 3 stops after R 5: five whole chunks.
+    EXPECT_EQ(Run(4, 2, 0, 1, 3, 8192).size(), 5120U);
+    EXPECT_EQ(Run(4, 2, 0, 6, 3, 1024).size(), 0U);
+    // R 6 holds 512 bytes, less than a chunk of N 2 would ask after it ...
+    reader.SetSectorRange(6, 6);
+    EXPECT_EQ(Run(4, 2, 0, 6, 2, 1024), Concat({image.Data(4, 6), image.Data(5, 6)}));
+    EXPECT_EQ(Run(6, 3, 0, 6, 2, 2048).size(), 1024U);  // track 8 has no R 6
+}
+
+TEST_F(RunReadTest, OddSizeCodesNeverOverflowTheChunk) {
+    reader.SetSectorRange(1, 5);
+    Bytes dest(64, 0);
+    EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, 255, dest.data(), dest.size()), 0U);
+    EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, -1, dest.data(), dest.size()), 0U);
+}
+
+// --- Listing ----------------------------------------------------------------
+
+TEST_F(ReaderTest, ListingHoldsAtMostItsCapacityInStoredOrder) {
+    Image image;
+    for (int r : {8, 1, 2, 3, 4, 5, 6, 7}) {
+        image.tracks[2].push_back(MakeSector(1, 0, r, 3, 32));
+    }
+    image.tracks[3] = {MakeSector(1, 1, 1, 6, 32)};
+    image.tracks[4] = {MakeSector(2, 0, 1, 2, 16), MakeSector(2, 0, 2, 2, 16), MakeSector(2, 0, 3, 2, 16)};
+    for (Sector& sector : image.tracks[4]) {
+        sector.count = 0;  // never matches k + 1: the listing runs until capacity or the file ends
+    }
+    LoadAndSelect(image);
+    Bytes ids(32, 0xEE);
+    ASSERT_EQ(reader.ListSectorIds(2, ids.data(), 24), 24U);
+    EXPECT_EQ(Bytes(ids.begin(), ids.begin() + 12), (Bytes{1, 0, 8, 3, 1, 0, 1, 3, 1, 0, 2, 3}));
+    EXPECT_EQ(ids[24], 0xEE);
+    EXPECT_EQ(reader.ListSectorIds(3, ids.data(), 24), 4U);
+    EXPECT_EQ(Bytes(ids.begin(), ids.begin() + 4), (Bytes{1, 1, 1, 6}));
+    EXPECT_EQ(reader.ListSectorIds(4, ids.data(), 8), 8U);
+    EXPECT_EQ(reader.ListSectorIds(4, ids.data(), 24), 12U);
+    ids.assign(ids.size(), 0xEE);
+    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), 6), 4U);  // never a partial record past the capacity
+    EXPECT_EQ(ids[4], 0xEE);
+}
+
+}  // namespace
+}  // namespace d88test

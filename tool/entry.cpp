@@ -1,0 +1,149 @@
+#include "tool/entry.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "tool/console.h"
+#include "tool/messages.h"
+#include "tool/recipes.h"
+
+namespace {
+
+enum class Format { Original, Backup };
+enum class Disk { A, B };
+
+// An image's format is told by the sectors listed on this track.
+constexpr int kFormatTrack = 2;
+constexpr std::size_t kIdSize = 4;  // one listed record: C, H, R, N
+constexpr std::size_t kSizeCodeInId = 3;
+constexpr std::size_t kMaxListedIds = 6;
+
+struct FormatRule {
+    Format format;
+    std::uint8_t first_size_code;  // N of the first listed sector
+    std::size_t listed;            // how many sectors the listing holds
+    int first_sector;              // the sector range its runs step through
+    int last_sector;
+};
+
+constexpr FormatRule kFormats[] = {
+    {.format = Format::Original, .first_size_code = 6, .listed = 1, .first_sector = 1, .last_sector = 1},
+    {.format = Format::Backup,   .first_size_code = 3, .listed = 6, .first_sector = 1, .last_sector = 5},
+};
+
+// The boot sector, where the disk tells which of the set it is.
+constexpr int kBootTrack = 0;
+constexpr SectorAddress kBootSector = {.t = kBootTrack, .c = 0, .h = 0, .r = 1, .n = 1};
+constexpr std::size_t kBootSize = 256;
+
+struct Signature {
+    Disk disk;
+    std::size_t offset;
+    std::string_view bytes;  // compared without a terminator
+};
+
+// Disk A is tested first.
+constexpr Signature kSignatures[] = {
+    {.disk = Disk::A, .offset = 34, .bytes = "V2-MODE"},
+    {.disk = Disk::B, .offset = 35, .bytes = "B-DISK"},
+};
+
+struct KnownDisk {
+    Format format;
+    Disk disk;
+    const char* recognised;
+    Recipe recipe;
+};
+
+constexpr KnownDisk kKnownDisks[] = {
+    {.format = Format::Original, .disk = Disk::A, .recognised = msg::kOriginalA, .recipe = kOriginalA},
+    {.format = Format::Original, .disk = Disk::B, .recognised = msg::kOriginalB, .recipe = kOriginalB},
+    {.format = Format::Backup,   .disk = Disk::A, .recognised = msg::kBackupA,   .recipe = kBackupA},
+    {.format = Format::Backup,   .disk = Disk::B, .recognised = msg::kBackupB,   .recipe = kBackupB},
+};
+
+enum class Outcome {
+    NoFormatTrack,  // the image lists no sector on its format track
+    PassedOver,     // not one of the known disks
+    Cut,            // a known disk, every step done
+    CutWithFailures,
+};
+
+const FormatRule* FindFormat(std::uint8_t first_size_code, std::size_t listed) {
+    for (const FormatRule& rule : kFormats) {
+        if (rule.first_size_code == first_size_code && rule.listed == listed) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+// Reads the boot sector into the scratch area and tells the disk by its
+// signature. The area is cleared first, so that an image without a boot
+// sector is never recognised by an earlier image's.
+std::optional<Disk> IdentifyDisk(Workspace& workspace) {
+    std::fill_n(workspace.scratch, kBootSize, std::uint8_t{0});
+    const SectorAddress& at = kBootSector;
+    workspace.reader.ReadSector(at.t, at.c, at.h, at.r, at.n, workspace.scratch, kBootSize);
+    for (const Signature& signature : kSignatures) {
+        const std::string_view found(reinterpret_cast<const char*>(workspace.scratch) + signature.offset,
+                                     signature.bytes.size());
+        if (found == signature.bytes) {
+            return signature.disk;
+        }
+    }
+    return std::nullopt;
+}
+
+const KnownDisk& FindKnownDisk(Format format, Disk disk) {
+    const auto* known = std::find_if(std::begin(kKnownDisks), std::end(kKnownDisks),
+                                     [&](const KnownDisk& k) { return k.format == format && k.disk == disk; });
+    return *known;  // the table holds every pair
+}
+
+Outcome ExamineImage(Workspace& workspace, int index) {
+    D88Reader& reader = workspace.reader;
+    reader.SelectImage(index);
+    const std::size_t listed = reader.ListSectorIds(kFormatTrack, workspace.assembly, kMaxListedIds * kIdSize) / kIdSize;
+    if (listed == 0) {
+        return Outcome::NoFormatTrack;
+    }
+    const FormatRule* rule = FindFormat(workspace.assembly[kSizeCodeInId], listed);
+    if (rule == nullptr) {
+        return Outcome::PassedOver;
+    }
+    reader.SetSectorRange(rule->first_sector, rule->last_sector);
+    const std::optional<Disk> disk = IdentifyDisk(workspace);
+    if (!disk) {
+        return Outcome::PassedOver;
+    }
+    const KnownDisk& known = FindKnownDisk(rule->format, *disk);
+    Say(known.recognised);
+    return RunRecipe(workspace, known.recipe) ? Outcome::Cut : Outcome::CutWithFailures;
+}
+
+}  // namespace
+
+int RunD88Cut(int argc, const char* const* argv, Workspace& workspace) {
+    if (argc != 2) {
+        Complain(msg::kUsage, argc > 0 && argv[0] != nullptr ? argv[0] : msg::kProgramName);
+        return kExitStopped;
+    }
+    if (!workspace.reader.Open(argv[1])) {
+        Complain(msg::kCannotOpen);
+        return kExitStopped;
+    }
+    bool any_failed = false;
+    for (int i = 0; i < workspace.reader.ImageCount(); ++i) {
+        const Outcome outcome = ExamineImage(workspace, i);
+        if (outcome == Outcome::NoFormatTrack) {
+            Complain(msg::kUnsupportedFormat);
+            return kExitStopped;  // later images are not examined; files written stay
+        }
+        any_failed = any_failed || outcome == Outcome::CutWithFailures;
+    }
+    return any_failed ? kExitStepFailed : kExitDone;
+}

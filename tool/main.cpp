@@ -1,0 +1,12 @@
+#include "tool/entry.h"
+
+namespace {
+
+// The one reader and its areas, alive from start to exit.
+Workspace workspace;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunD88Cut(argc, argv, workspace);
+}

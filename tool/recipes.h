@@ -1,0 +1,62 @@
+// The four built-in recipes, one row a step in the order the steps run.
+// `at` is the first sector of a run: track index t, then C, H, R, N. Order
+// matters: a cut reads into the assembly area from its first byte, over
+// whatever earlier copies placed there.
+#pragma once
+
+#include "tool/steps.h"
+
+// Original format: the tracks read hold one 8,192-byte sector, R 1, N 6, and
+// the sector range is 1 to 1, so every read is a single chunk of one sector.
+// Disk A's tracks 2 and 9 carry IDs that do not follow t = 2c + h.
+
+inline constexpr Step kOriginalA[] = {
+    {.kind = StepKind::CutToFile,      .file = "DRIVER", .at = {2, 2, 0, 1, 6},  .offset = 0,    .length = 4096},
+    {.kind = StepKind::CutToFile,      .file = "MUS00",  .at = {9, 9, 1, 1, 6},  .offset = 1024, .length = 1792},
+    {.kind = StepKind::CutToFile,      .file = "MUS01",  .at = {9, 9, 1, 1, 6},  .offset = 2816, .length = 1792},
+    {.kind = StepKind::CopyToAssembly,                   .at = {9, 9, 1, 1, 6},  .offset = 0,    .from = 4608, .length = 1280},
+    {.kind = StepKind::CopyToAssembly,                   .at = {10, 5, 0, 1, 6}, .offset = 1280, .from = 0,    .length = 8192},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS02",                          .offset = 0,    .length = 1536},
+    {.kind = StepKind::CutToFile,      .file = "MUS03",  .at = {10, 5, 0, 1, 6}, .offset = 256,  .length = 2048},
+    {.kind = StepKind::CutToFile,      .file = "MUS04",  .at = {10, 5, 0, 1, 6}, .offset = 3584, .length = 2048},
+};
+
+inline constexpr Step kOriginalB[] = {
+    {.kind = StepKind::CutToFile,      .file = "MUS05",  .at = {8, 4, 0, 1, 6},  .offset = 1280, .length = 256},
+    {.kind = StepKind::CutToFile,      .file = "MUS06",  .at = {8, 4, 0, 1, 6},  .offset = 1536, .length = 3584},
+    {.kind = StepKind::CopyToAssembly,                   .at = {8, 4, 0, 1, 6},  .offset = 0,    .from = 5120, .length = 768},
+    {.kind = StepKind::CopyToAssembly,                   .at = {9, 4, 1, 1, 6},  .offset = 768,  .from = 0,    .length = 8192},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS07",                          .offset = 0,    .length = 2048},
+};
+
+// Backup format: the tracks read hold sectors R 1 to 5 of 1,024 bytes (N 3)
+// and R 6 of 512 bytes (N 2); the sector range is 1 to 5, so a run of N 3
+// goes from R 5 on to R 1 of the next track, and R 6 is read on its own.
+
+inline constexpr Step kBackupA[] = {
+    {.kind = StepKind::CutToFile,      .file = "DRIVER", .at = {2, 1, 0, 1, 3},   .offset = 0,     .length = 4096},
+    {.kind = StepKind::CopyToAssembly,                   .at = {9, 4, 1, 2, 3},   .offset = 0,     .from = 0,   .length = 4096},
+    {.kind = StepKind::CopyToAssembly,                   .at = {9, 4, 1, 6, 2},   .offset = 4096,  .from = 0,   .length = 512},
+    {.kind = StepKind::CopyToAssembly,                   .at = {78, 39, 0, 3, 3}, .offset = 4608,  .from = 256, .length = 256},
+    {.kind = StepKind::CopyToAssembly,                   .at = {10, 5, 0, 1, 3},  .offset = 4864,  .from = 0,   .length = 256},
+    {.kind = StepKind::CopyToAssembly,                   .at = {9, 4, 1, 5, 3},   .offset = 5120,  .from = 256, .length = 256},
+    {.kind = StepKind::CopyToAssembly,                   .at = {10, 5, 0, 1, 3},  .offset = 5376,  .from = 256, .length = 4864},
+    {.kind = StepKind::CopyToAssembly,                   .at = {10, 5, 0, 6, 2},  .offset = 10240, .from = 0,   .length = 512},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS00",                           .offset = 0,     .length = 1792},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS01",                           .offset = 1792,  .length = 1792},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS02",                           .offset = 3584,  .length = 1536},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS03",                           .offset = 5376,  .length = 2048},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS04",                           .offset = 8704,  .length = 2048},
+};
+
+inline constexpr Step kBackupB[] = {
+    {.kind = StepKind::CutToFile,      .file = "MUS05",  .at = {8, 4, 0, 2, 3},   .offset = 256,   .length = 256},
+    {.kind = StepKind::CutToFile,      .file = "MUS06",  .at = {8, 4, 0, 2, 3},   .offset = 512,   .length = 3584},
+    {.kind = StepKind::CopyToAssembly,                   .at = {8, 4, 0, 6, 2},   .offset = 0,     .from = 0,   .length = 512},
+    {.kind = StepKind::CopyToAssembly,                   .at = {78, 39, 0, 3, 3}, .offset = 512,   .from = 0,   .length = 256},
+    {.kind = StepKind::CopyToAssembly,                   .at = {9, 4, 1, 1, 3},   .offset = 768,   .from = 0,   .length = 1280},
+    {.kind = StepKind::WriteAssembly,  .file = "MUS07",                           .offset = 0,     .length = 2048},
+};
+
+static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
+              "every recipe must stay inside the scratch and assembly areas");

@@ -1,0 +1,60 @@
+// Recipes: how the files of one recognised disk are gathered from its
+// sectors, as an ordered list of steps.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "tool/workspace.h"
+
+enum class StepKind {
+    CutToFile,       // read a run into the assembly area, write a slice of it
+    CopyToAssembly,  // read a run into the scratch area, copy a slice on
+    WriteAssembly,   // write a slice of the assembly area
+};
+
+// The first sector of a run: track index and the sector's C, H, R, N.
+struct SectorAddress {
+    int t = 0;
+    int c = 0;
+    int h = 0;
+    int r = 0;
+    int n = 0;
+};
+
+struct Step {
+    StepKind kind = StepKind::WriteAssembly;
+    const char* file = nullptr;
+    SectorAddress at = {};
+    std::size_t offset = 0;  // slice start; for a copy, where it lands
+    std::size_t from = 0;    // for a copy, the slice start in the scratch area
+    std::size_t length = 0;
+};
+
+using Recipe = std::span<const Step>;
+
+// The bytes a step asks of its run: everything up to the end of its slice.
+constexpr std::size_t ReadLength(const Step& step) {
+    switch (step.kind) {
+    case StepKind::CutToFile:
+        return step.offset + step.length;
+    case StepKind::CopyToAssembly:
+        return step.from + step.length;
+    case StepKind::WriteAssembly:
+        break;
+    }
+    return 0;
+}
+
+// Whether every read, slice and copy of a recipe stays inside the areas.
+constexpr bool FitsBuffers(Recipe recipe) {
+    for (const Step& step : recipe) {
+        if (ReadLength(step) > kBufferSize || step.offset + step.length > kBufferSize) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs every step in order, each to its end; true when none reported a failure.
+bool RunRecipe(Workspace& workspace, Recipe recipe);
