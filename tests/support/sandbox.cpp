@@ -93,7 +93,9 @@ std::map<std::string, Bytes> ListFiles(const fs::path& dir) {
     std::map<std::string, Bytes> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_directory()) {
+        if (entry.is_symlink()) {
+            files[name + "@"] = {};
+        } else if (entry.is_directory()) {
             files[name + "/"] = {};
         } else {
             const std::string text = ReadText(entry.path());

@@ -16,8 +16,8 @@ struct RunResult {
     int status = -1;  // exit status, -1 when the process did not exit normally
     std::string out;
     std::string err;
-    // Every entry of the working directory afterwards: a file's bytes, or
-    // for a directory, the entry "NAME/" with no bytes.
+    // Every entry of the working directory afterwards: a file's bytes; a
+    // directory as "NAME/" and a symbolic link as "NAME@", with no bytes.
     std::map<std::string, Bytes> files;
 };
 

@@ -1,0 +1,198 @@
+// The command line, opening the file, and telling the known disks apart,
+// run end to end through the built executable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "support/d88_builder.h"
+#include "support/expected.h"
+#include "support/known_disks.h"
+#include "support/sandbox.h"
+#include "tool/entry.h"
+
+namespace d88test {
+namespace {
+
+const std::string kUsage = "Usage: d88cut [d88file]\n";
+
+void ExpectNothingDone(const RunResult& run) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.files.empty());
+}
+
+TEST(CommandLine, NeedsExactlyOnePath) {
+    Sandbox box;
+    const std::string image = box.WriteImage(MakeKnownDisk(KnownDisk::OriginalA).Build());
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{image, image}}) {
+        SCOPED_TRACE(args.size());
+        const RunResult run = box.Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, kUsage);
+        EXPECT_TRUE(run.files.empty());
+    }
+}
+
+TEST(CommandLine, UsageNamesTheProgramAsInvoked) {
+    Sandbox box;
+    const RunResult run = box.Run({}, "/opt/tools/cutter");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Usage: /opt/tools/cutter [d88file]\n");
+}
+
+TEST(CommandLine, EmptyArgumentVectorUsesAFixedName) {
+    // The kernel no longer lets a process start like this, so the entry is called directly.
+    const auto workspace = std::make_unique<Workspace>();
+    const char* argv[] = {nullptr};
+    testing::internal::CaptureStderr();
+    const int status = RunD88Cut(0, argv, *workspace);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kUsage);
+    EXPECT_EQ(status, 1);
+}
+
+TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
+    Sandbox box;
+    const std::string missing = (box.Work() / "no-such.d88").string();
+    const std::string directory = box.WriteImage({}).parent_path().string();
+    for (const std::string& path : {missing, directory}) {
+        SCOPED_TRACE(path);
+        const RunResult run = box.Run({path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, Sjis("ファイルをオープンできません.\n"));
+        EXPECT_TRUE(run.files.empty());
+    }
+}
+
+TEST(CommandLine, FileWithoutAWholeHeaderHoldsNoImage) {
+    for (std::size_t size : {0, 1, 687}) {
+        SCOPED_TRACE(size);
+        Sandbox box;
+        ExpectNothingDone(box.Run({box.WriteImage(Bytes(size, 0x01)).string()}));
+    }
+}
+
+TEST(Recognition, EachKnownDiskIsAnnouncedAndCut) {
+    for (KnownDisk disk : kAllKnownDisks) {
+        SCOPED_TRACE(static_cast<int>(disk));
+        Sandbox box;
+        const RunResult run = box.Run({box.WriteImage(MakeKnownDisk(disk).Build()).string()});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, CleanRunOutput(disk));
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+Sector Filler(std::uint8_t r, std::uint8_t n) {
+    return {.c = 1, .h = 0, .r = r, .n = n, .data = Pattern(r, 128U << n)};
+}
+
+struct FormatCase {
+    const char* name;
+    KnownDisk base;
+    std::vector<Sector> track2;
+    bool recognised;
+};
+
+TEST(Recognition, FormatIsToldBySizeCodeAndCountOnTrack2) {
+    std::vector<Sector> seven = BackupTrack(1, 0, 7);
+    seven.push_back(Filler(7, 3));
+    std::vector<Sector> five = BackupTrack(1, 0, 7);
+    five.pop_back();
+    std::vector<Sector> first_n2 = BackupTrack(1, 0, 7);
+    std::rotate(first_n2.begin(), first_n2.end() - 1, first_n2.end());  // R 6 (N 2) stored first
+    const FormatCase cases[] = {
+        {"seven sectors, first N 3: only six fit the listing", KnownDisk::BackupA, seven, true},
+        {"five sectors", KnownDisk::BackupA, five, false},
+        {"six sectors, first N 2", KnownDisk::BackupA, first_n2, false},
+        {"one sector of N 3", KnownDisk::BackupA, {Filler(1, 3)}, false},
+        {"two sectors of N 6", KnownDisk::OriginalA, {Filler(1, 6), Filler(2, 6)}, false},
+        {"six sectors, first N 6", KnownDisk::OriginalA,
+         {Filler(1, 6), Filler(2, 3), Filler(3, 3), Filler(4, 3), Filler(5, 3), Filler(6, 2)}, false},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = MakeKnownDisk(c.base);
+        image.tracks[2] = c.track2;
+        Sandbox box;
+        const RunResult run = box.Run({box.WriteImage(image.Build()).string()});
+        if (c.recognised) {
+            EXPECT_EQ(run.out, CleanRunOutput(c.base));
+            EXPECT_EQ(run.status, 0);
+        } else {
+            ExpectNothingDone(run);
+        }
+    }
+}
+
+struct SignatureCase {
+    const char* name;
+    std::size_t at;
+    std::string bytes;  // written over the boot sector from `at`
+    bool recognised_as_b;
+};
+
+TEST(Recognition, DiskIsToldBySignatureInTheBootSector) {
+    const SignatureCase cases[] = {
+        {"no signature", 34, "XXXXXXX", false},
+        {"disk A's signature one byte late", 35, "V2-MODE", false},
+        {"disk B's signature one byte early", 34, "B-DISK_", false},
+        {"disk B's signature", 34, "_B-DISK", true},
+    };
+    for (const SignatureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = MakeKnownDisk(KnownDisk::OriginalA);
+        std::copy(c.bytes.begin(), c.bytes.end(), image.tracks[0][0].data.begin() + static_cast<std::ptrdiff_t>(c.at));
+        Sandbox box;
+        const RunResult run = box.Run({box.WriteImage(image.Build()).string()});
+        if (c.recognised_as_b) {
+            // Disk B's recipe then finds none of its tracks on this layout.
+            EXPECT_TRUE(run.out.starts_with(Recognised(KnownDisk::OriginalB))) << run.out;
+        } else {
+            ExpectNothingDone(run);
+        }
+    }
+}
+
+TEST(Recognition, ImageWithoutTrack2StopsTheRunAfterEarlierImages) {
+    Image no_entry = MakeKnownDisk(KnownDisk::OriginalB);
+    no_entry.entries[2] = 0;
+    Image beyond = MakeKnownDisk(KnownDisk::OriginalB);
+    beyond.entries[2] = static_cast<std::uint32_t>(beyond.Build().size()) + 1;
+    for (const Image& bad : {no_entry, beyond}) {
+        Sandbox box;
+        const Image first = MakeKnownDisk(KnownDisk::OriginalA);
+        const Bytes file = Concat({first.Build(), bad.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
+        const RunResult run = box.Run({box.WriteImage(file).string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+        EXPECT_EQ(run.err, Sjis("未対応のディスク形式です.\n"));
+        EXPECT_EQ(run.files, ExpectedFiles(KnownDisk::OriginalA, first));  // the last image is never reached
+    }
+}
+
+TEST(Recognition, ImageWithoutBootSectorIsNotToldByAnEarlierOnes) {
+    // Original A's last run through the scratch area is its track-10 sector;
+    // let that carry disk A's signature where a boot sector would.
+    Image first = MakeKnownDisk(KnownDisk::OriginalA);
+    const std::string signature = "V2-MODE";
+    std::copy(signature.begin(), signature.end(), first.tracks[10][0].data.begin() + 34);
+    Image no_boot = MakeKnownDisk(KnownDisk::OriginalA, 1);
+    no_boot.tracks.erase(0);
+    Image short_boot = MakeKnownDisk(KnownDisk::OriginalA, 2);
+    short_boot.tracks[0][0].data.resize(34);
+    for (const Image& second : {no_boot, short_boot}) {
+        Sandbox box;
+        const RunResult run = box.Run({box.WriteImage(Concat({first.Build(), second.Build()})).string()});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.files, ExpectedFiles(KnownDisk::OriginalA, first));
+    }
+}
+
+}  // namespace
+}  // namespace d88test
