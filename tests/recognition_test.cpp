@@ -190,7 +190,7 @@ TEST(Recognition, ImageWithoutBootSectorIsNotToldByAnEarlierOnes) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.files, ExpectedFiles(KnownDisk::OriginalA, first));
+        EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::OriginalA, first)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/expected.h"
 
+#include <algorithm>
+
 #include "support/sandbox.h"
 
 namespace d88test {
@@ -74,6 +76,33 @@ Files ExpectedFiles(KnownDisk disk, const Image& d) {
         };
     }
     return {};
+}
+
+testing::AssertionResult SameFiles(const Files& actual, const Files& expected) {
+    std::string faults;
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end()) {
+            faults += " " + name + " is missing;";
+            continue;
+        }
+        const Bytes& got = found->second;
+        const auto [at, _] = std::mismatch(got.begin(), got.end(), bytes.begin(), bytes.end());
+        if (got.size() != bytes.size()) {
+            faults += " " + name + " has " + std::to_string(got.size()) + " bytes, not " + std::to_string(bytes.size()) + ";";
+        } else if (at != got.end()) {
+            faults += " " + name + " differs from byte " + std::to_string(at - got.begin()) + ";";
+        }
+    }
+    for (const auto& [name, _] : actual) {
+        if (expected.count(name) == 0) {
+            faults += " " + name + " should not be there;";
+        }
+    }
+    if (faults.empty()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "files:" << faults;
 }
 
 Files Merge(Files base, const Files& over) {

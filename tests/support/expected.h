@@ -3,6 +3,8 @@
 // tool's own tables.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
@@ -22,6 +24,10 @@ std::string CannotWrite(const std::string& name);
 
 // Every file the disk yields, each made of the fixture's sector bytes.
 Files ExpectedFiles(KnownDisk disk, const Image& image);
+
+// Whether the two sets hold the same names and bytes; on failure it names
+// each file that differs and where, instead of dumping the bytes.
+testing::AssertionResult SameFiles(const Files& actual, const Files& expected);
 
 // `base` with the entries of `over` put over it.
 Files Merge(Files base, const Files& over);

@@ -1,0 +1,243 @@
+// Cutting the files of recognised disks, run end to end: every file checked
+// against byte ranges of the fixture's sectors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "support/d88_builder.h"
+#include "support/expected.h"
+#include "support/known_disks.h"
+#include "support/sandbox.h"
+
+namespace d88test {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult RunOn(const Sandbox& box, const Bytes& file) {
+    return box.Run({box.WriteImage(file).string()});
+}
+
+TEST(Extraction, EachDiskAloneYieldsItsFiles) {
+    for (KnownDisk disk : kAllKnownDisks) {
+        SCOPED_TRACE(static_cast<int>(disk));
+        Sandbox box;
+        const Image image = MakeKnownDisk(disk);
+        const RunResult run = RunOn(box, image.Build());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, CleanRunOutput(disk));
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(disk, image)));
+    }
+}
+
+TEST(Extraction, SeveralDisksInOneFileAreCutInTurnTheLaterReplacingTheEarlier) {
+    using enum KnownDisk;
+    const std::vector<std::vector<KnownDisk>> orders = {
+        {OriginalA, OriginalB},
+        {OriginalA, OriginalB, BackupA, BackupB},
+        {BackupB, BackupA, OriginalB, OriginalA},
+        {BackupA, OriginalB, BackupB, OriginalA},
+    };
+    for (const auto& order : orders) {
+        Bytes file;
+        std::string out;
+        Files files;
+        std::uint32_t salt = 0;
+        for (KnownDisk disk : order) {
+            const Image image = MakeKnownDisk(disk, ++salt);
+            file = Concat({file, image.Build()});
+            out += CleanRunOutput(disk);
+            files = Merge(files, ExpectedFiles(disk, image));
+        }
+        Sandbox box;
+        const RunResult run = RunOn(box, file);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameFiles(run.files, files));
+    }
+}
+
+TEST(Extraction, SameDiskTwiceKeepsTheSecondCut) {
+    const Image first = MakeKnownDisk(KnownDisk::BackupB, 1);
+    const Image second = MakeKnownDisk(KnownDisk::BackupB, 2);
+    Sandbox box;
+    const RunResult run = RunOn(box, Concat({first.Build(), second.Build()}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::BackupB) + CleanRunOutput(KnownDisk::BackupB));
+    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::BackupB, second)));
+}
+
+TEST(Extraction, UnknownImagesBetweenKnownOnesArePassedOver) {
+    Image unknown_format = MakeKnownDisk(KnownDisk::BackupA, 2);
+    unknown_format.Remove(2, 6);
+    Image unsigned_disk = MakeKnownDisk(KnownDisk::OriginalA, 3);
+    unsigned_disk.tracks[0][0].data = Pattern(9, 256);
+    const Image a = MakeKnownDisk(KnownDisk::OriginalA, 1);
+    const Image b = MakeKnownDisk(KnownDisk::OriginalB, 4);
+    Sandbox box;
+    const RunResult run = RunOn(box, Concat({a.Build(), unknown_format.Build(), unsigned_disk.Build(), b.Build()}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA) + CleanRunOutput(KnownDisk::OriginalB));
+    EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalA, a), ExpectedFiles(KnownDisk::OriginalB, b))));
+}
+
+// --- Sectors that are absent or short: every shortfall is reported, the
+// unread part of a file is zeros, and the run ends with status 2. ---------
+
+struct DamageCase {
+    const char* name;
+    KnownDisk disk;
+    void (*damage)(Image&);
+    std::vector<std::string> cut;  // the files announced, in order
+    int wrong_image_messages;
+    // The files expected, from the undamaged expectation and the damaged image.
+    Files (*files)(Files intact, const Image& damaged);
+};
+
+Bytes Zeros(std::size_t size) {
+    return Bytes(size, 0);
+}
+
+const DamageCase kDamageCases[] = {
+    {"Original A: the track-9 sector bears C 4", KnownDisk::OriginalA,
+     [](Image& d) { d.tracks[9][0].c = 4; },
+     {"DRIVER", "MUS02", "MUS03", "MUS04"}, 3,
+     [](Files f, const Image& d) {
+         f.erase("MUS00");
+         f.erase("MUS01");
+         f["MUS02"] = Concat({Zeros(1280), d.Slice(10, 1, 0, 256)});
+         return f;
+     }},
+    {"Original A: the track-10 sector holds 6,000 bytes", KnownDisk::OriginalA,
+     [](Image& d) { d.tracks[10][0].data.resize(6000); },
+     {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}, 1,
+     [](Files f, const Image& d) {
+         f["MUS02"] = Concat({d.Slice(9, 1, 4608, 5888), Zeros(256)});
+         return f;
+     }},
+    {"Original A: the track-10 sector holds 5,000 bytes", KnownDisk::OriginalA,
+     [](Image& d) { d.tracks[10][0].data.resize(5000); },
+     {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03"}, 2,
+     [](Files f, const Image& d) {
+         f.erase("MUS04");
+         f["MUS02"] = Concat({d.Slice(9, 1, 4608, 5888), Zeros(256)});
+         return f;
+     }},
+    {"Original B: no track 8", KnownDisk::OriginalB,
+     [](Image& d) { d.tracks.erase(8); },
+     {"MUS07"}, 3,
+     [](Files, const Image& d) { return Files{{"MUS07", Concat({Zeros(768), d.Slice(9, 1, 0, 1280)})}}; }},
+    {"Backup A: track 78 lacks sector 3", KnownDisk::BackupA,
+     [](Image& d) { d.Remove(78, 3); },
+     {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}, 1,
+     [](Files f, const Image& d) {
+         f["MUS02"] = Concat({d.Slice(9, 5, 512, 1024), d.Data(9, 6), Zeros(256), d.Slice(10, 1, 0, 256)});
+         return f;
+     }},
+    {"Backup A: track 2 holds R 9 in place of sector 3", KnownDisk::BackupA,
+     [](Image& d) { d.tracks[2][2].r = 9; },
+     {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}, 1,
+     [](Files f, const Image& d) {
+         f["DRIVER"] = Concat({d.Data(2, 1), d.Data(2, 2), Zeros(2048)});
+         return f;
+     }},
+    {"Backup A: track 10 sector 3 is short", KnownDisk::BackupA,
+     [](Image& d) { d.tracks[10][2].data.resize(1000); },
+     {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}, 1,
+     [](Files f, const Image& d) {
+         // The run of track 10 stops after sector 2: 1,792 bytes of the 5,120 asked.
+         f["MUS03"] = Concat({d.Slice(10, 1, 256, 1024), d.Data(10, 2), Zeros(256)});
+         f["MUS04"] = Concat({Zeros(1536), d.Data(10, 6)});
+         return f;
+     }},
+    {"Backup B: track 9 holds sector 1 but no sector 2", KnownDisk::BackupB,
+     [](Image& d) { d.Remove(9, 2); },
+     {"MUS05", "MUS06", "MUS07"}, 1,
+     [](Files f, const Image& d) {
+         f["MUS07"] = Concat({d.Data(8, 6), d.Slice(78, 3, 0, 256), d.Data(9, 1), Zeros(256)});
+         return f;
+     }},
+};
+
+KnownDisk DiskAOfSameFormat(KnownDisk disk) {
+    return disk == KnownDisk::OriginalA || disk == KnownDisk::OriginalB ? KnownDisk::OriginalA : KnownDisk::BackupA;
+}
+
+TEST(Extraction, ShortfallsAreReportedAndLeaveZerosNeverLeftovers) {
+    for (const DamageCase& c : kDamageCases) {
+        SCOPED_TRACE(c.name);
+        Image damaged = MakeKnownDisk(c.disk);
+        c.damage(damaged);
+        // A disk cut before this one fills both areas with its own bytes,
+        // which must not show through the gaps.
+        const KnownDisk earlier = DiskAOfSameFormat(c.disk);
+        const Image before = MakeKnownDisk(earlier, 7);
+        std::string out = CleanRunOutput(earlier) + Recognised(c.disk);
+        for (const std::string& name : c.cut) {
+            out += Cutting(name);
+        }
+        std::string err;
+        for (int i = 0; i < c.wrong_image_messages; ++i) {
+            err += WrongImage();
+        }
+        Sandbox box;
+        const RunResult run = RunOn(box, Concat({before.Build(), damaged.Build()}));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, err);
+        EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(earlier, before), c.files(ExpectedFiles(c.disk, MakeKnownDisk(c.disk)), damaged))));
+    }
+}
+
+// --- The working directory ---------------------------------------------------
+
+TEST(Extraction, ExistingFileIsReplacedUnlessItsCutReadsNothing) {
+    Image image = MakeKnownDisk(KnownDisk::OriginalB);
+    image.tracks.erase(8);  // MUS05 and MUS06 read nothing
+    Sandbox box;
+    const Bytes kept = {'k', 'e', 'e', 'p'};
+    WriteFile(box.Work() / "MUS05", kept);
+    WriteFile(box.Work() / "MUS07", Bytes(5000, 'x'));
+    const RunResult run = RunOn(box, image.Build());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.files.at("MUS05"), kept);
+    EXPECT_EQ(run.files.at("MUS07"), Concat({Zeros(768), image.Slice(9, 1, 0, 1280)}));  // truncated, then written
+    EXPECT_EQ(run.files.count("MUS06"), 0U);
+}
+
+TEST(Extraction, OutputThatCannotBeWrittenIsReportedAndTheRecipeGoesOn) {
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    Sandbox box;
+    fs::create_directory(box.Work() / "MUS02");  // written from the assembly area
+    fs::create_directory(box.Work() / "MUS03");  // cut straight from its sectors
+    fs::create_symlink("/dev/full", box.Work() / "MUS04");  // opens, then the disk is full
+    const RunResult run = RunOn(box, image.Build());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, Recognised(KnownDisk::OriginalA) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") +
+                           Cutting("MUS03") + Cutting("MUS04"));
+    EXPECT_EQ(run.err, CannotWrite("MUS02") + CannotWrite("MUS03") + CannotWrite("MUS04"));
+    Files files = ExpectedFiles(KnownDisk::OriginalA, image);
+    files.erase("MUS02");
+    files.erase("MUS03");
+    files.erase("MUS04");
+    files["MUS02/"] = {};
+    files["MUS03/"] = {};
+    files["MUS04@"] = {};
+    EXPECT_TRUE(SameFiles(run.files, files));
+}
+
+TEST(Extraction, ImageFileIsNeverWritten) {
+    Sandbox box;
+    const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
+    const fs::path path = box.WriteImage(file);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const RunResult run = box.Run({path.string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ListFiles(path.parent_path()).at("disk.d88"), file);
+}
+
+}  // namespace
+}  // namespace d88test
