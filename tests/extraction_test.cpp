@@ -239,5 +239,23 @@ TEST(Extraction, ImageFileIsNeverWritten) {
     EXPECT_EQ(ListFiles(path.parent_path()).at("disk.d88"), file);
 }
 
+TEST(Demo, GeneratedFileYieldsEveryFile) {
+    Sandbox box;
+    const std::string demo = (box.Inputs() / "demo.d88").string();
+    ASSERT_EQ(box.RunProgram(D88CUT_MAKE_DEMO, {demo}).status, 0);
+    const RunResult run = box.Run({demo});
+    std::string out;
+    Files files;
+    for (KnownDisk disk : kAllKnownDisks) {
+        out += CleanRunOutput(disk);
+        files = Merge(files, ExpectedFiles(disk, MakeKnownDisk(disk, kDemoSalt)));
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(files.size(), 9U);
+    EXPECT_TRUE(SameFiles(run.files, files));
+}
+
 }  // namespace
 }  // namespace d88test

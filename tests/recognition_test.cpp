@@ -68,7 +68,7 @@ TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
 }
 
 TEST(CommandLine, FileWithoutAWholeHeaderHoldsNoImage) {
-    for (std::size_t size : {0, 1, 687}) {
+    for (std::size_t size : {0U, 1U, 687U}) {
         SCOPED_TRACE(size);
         Sandbox box;
         ExpectNothingDone(box.Run({box.WriteImage(Bytes(size, 0x01)).string()}));

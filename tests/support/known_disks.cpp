@@ -76,4 +76,12 @@ Image MakeKnownDisk(KnownDisk disk, std::uint32_t salt) {
     return image;
 }
 
+Bytes MakeDemoFile() {
+    Bytes file;
+    for (KnownDisk disk : kAllKnownDisks) {
+        file = Concat({file, MakeKnownDisk(disk, kDemoSalt).Build()});
+    }
+    return file;
+}
+
 }  // namespace d88test

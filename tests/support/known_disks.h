@@ -17,6 +17,10 @@ inline constexpr KnownDisk kAllKnownDisks[] = {KnownDisk::OriginalA, KnownDisk::
 // `salt` gives another set of sector contents for the same layout.
 Image MakeKnownDisk(KnownDisk disk, std::uint32_t salt = 0);
 
+// The demo file: all four disks, in the order above, with their own contents.
+inline constexpr std::uint32_t kDemoSalt = 2026;
+Bytes MakeDemoFile();
+
 // A Backup-format track: R 1 to 5 of 1,024 bytes (N 3), R 6 of 512 (N 2).
 std::vector<Sector> BackupTrack(std::uint8_t c, std::uint8_t h, std::uint32_t seed);
 

@@ -22,7 +22,8 @@ std::string ReadText(const fs::path& path) {
 }
 
 // Child side: into the working directory, streams to files, then the tool.
-[[noreturn]] void Exec(const fs::path& work, const fs::path& out, const fs::path& err, std::vector<char*>& argv) {
+[[noreturn]] void Exec(const char* program, const fs::path& work, const fs::path& out, const fs::path& err,
+                       std::vector<char*>& argv) {
     const int in_fd = open("/dev/null", O_RDONLY);
     const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -30,7 +31,7 @@ std::string ReadText(const fs::path& path) {
         dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
         _exit(126);
     }
-    execv(D88CUT_EXE, argv.data());
+    execv(program, argv.data());
     _exit(127);
 }
 
@@ -54,12 +55,21 @@ Sandbox::~Sandbox() {
 }
 
 fs::path Sandbox::WriteImage(const Bytes& bytes) const {
-    const fs::path path = root_ / "in" / "disk.d88";
+    const fs::path path = Inputs() / "disk.d88";
     WriteFile(path, bytes);
     return path;
 }
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& argv0) const {
+    return Launch(D88CUT_EXE, argv0, args);
+}
+
+RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::string>& args) const {
+    return Launch(path, path, args);
+}
+
+RunResult Sandbox::Launch(const std::string& program, const std::string& argv0,
+                          const std::vector<std::string>& args) const {
     std::vector<std::string> words{argv0};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -75,7 +85,7 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& 
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        Exec(work_, out, err, argv);
+        Exec(program.c_str(), work_, out, err, argv);
     }
     int wait_status = 0;
     if (waitpid(pid, &wait_status, 0) != pid) {

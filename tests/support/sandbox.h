@@ -32,10 +32,16 @@ public:
     const std::filesystem::path& Work() const { return work_; }
     // Writes a D88 file outside the working directory and returns its path.
     std::filesystem::path WriteImage(const Bytes& bytes) const;
-    // Runs the executable with `args` after the program name `argv0`.
+    // The directory WriteImage writes to, outside the working directory.
+    std::filesystem::path Inputs() const { return root_ / "in"; }
+    // Runs d88cut with `args` after the program name `argv0`.
     RunResult Run(const std::vector<std::string>& args, const std::string& argv0 = "d88cut") const;
+    // Runs another program the same way.
+    RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
 
 private:
+    RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args) const;
+
     std::filesystem::path root_;
     std::filesystem::path work_;
 };
