@@ -33,10 +33,11 @@ std::string CannotWrite(const std::string& name) {
 }
 
 std::string CleanRunOutput(KnownDisk disk) {
-    std::string out = Recognised(disk);
+    static const std::vector<std::string> kDiskAFiles = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"};
+    static const std::vector<std::string> kDiskBFiles = {"MUS05", "MUS06", "MUS07"};
     const bool disk_a = disk == KnownDisk::OriginalA || disk == KnownDisk::BackupA;
-    for (const char* name : disk_a ? std::initializer_list<const char*>{"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}
-                                   : std::initializer_list<const char*>{"MUS05", "MUS06", "MUS07"}) {
+    std::string out = Recognised(disk);
+    for (const std::string& name : disk_a ? kDiskAFiles : kDiskBFiles) {
         out += Cutting(name);
     }
     return out;
