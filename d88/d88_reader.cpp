@@ -16,7 +16,6 @@ constexpr std::size_t kTrackEntrySize = 4;
 
 // A sector record: this header, then its data.
 constexpr std::size_t kSectorHeaderSize = 16;
-constexpr std::size_t kIdSize = 4;  // C, H, R, N at the start of the header
 constexpr std::size_t kSectorCountOffset = 4;
 constexpr std::size_t kDataSizeOffset = 14;
 
@@ -213,7 +212,7 @@ std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capa
         if (ReadBytes(header, sizeof header) != sizeof header) {
             break;  // the track runs past the end of the file
         }
-        std::memcpy(dest + written, header, kIdSize);
+        std::memcpy(dest + written, header, kIdSize);  // C, H, R, N open the header
         written += kIdSize;
         if (!SkipForward(Le16(header + kDataSizeOffset)) || k + 1 == Le16(header + kSectorCountOffset)) {
             break;

@@ -13,6 +13,7 @@ public:
     static constexpr int kMaxImages = 64;
     static constexpr int kTrackCount = 164;
     static constexpr std::size_t kNameLength = 16;
+    static constexpr std::size_t kIdSize = 4;  // one listed record: C, H, R, N
 
     D88Reader() = default;
     D88Reader(const D88Reader&) = delete;

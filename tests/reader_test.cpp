@@ -13,9 +13,7 @@ namespace {
 
 class ReaderTest : public ::testing::Test {
 protected:
-    void Load(const Bytes& file) {
-        ASSERT_TRUE(reader.Open(box.WriteImage(file).c_str()));
-    }
+    void Load(const Bytes& file) { ASSERT_TRUE(reader.Open(box.WriteImage(file).c_str())); }
     void LoadAndSelect(const Image& image) {
         Load(image.Build());
         ASSERT_TRUE(reader.SelectImage(0));
@@ -23,9 +21,9 @@ protected:
     Bytes Read(int t, int c, int h, int r, int n, std::size_t limit) {
         Bytes dest(limit + 16, 0xEE);
         const std::size_t got = reader.ReadSector(t, c, h, r, n, dest.data(), limit);
-        EXPECT_TRUE(std::all_of(dest.begin() + static_cast<std::ptrdiff_t>(limit), dest.end(),
-                                [](std::uint8_t b) { return b == 0xEE; }))
-            << "wrote past its limit";
+        EXPECT_TRUE(std::all_of(dest.begin() + static_cast<std::ptrdiff_t>(limit), dest.end(), [](std::uint8_t b) {
+            return b == 0xEE;
+        })) << "wrote past its limit";
         dest.resize(got);
         return dest;
     }
@@ -42,7 +40,10 @@ Image Named(const std::string& name) {
 
 Sector MakeSector(int c, int h, int r, int n, std::size_t size) {
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
-    return {.c = byte(c), .h = byte(h), .r = byte(r), .n = byte(n),
+    return {.c = byte(c),
+            .h = byte(h),
+            .r = byte(r),
+            .n = byte(n),
             .data = Pattern(static_cast<std::uint32_t>(c * 1000 + h * 100 + r), size)};
 }
 
@@ -219,7 +220,7 @@ TEST_F(ReaderTest, OnlyTracksInsideTheImageAreUsable) {
     image.entries[5] = 0;
     LoadAndSelect(image);
     const TrackCase cases[] = {
-        {"inside", 1, true}, {"at the disk size", 3, true}, {"beyond the disk size", 4, false},
+        {"inside", 1, true},   {"at the disk size", 3, true}, {"beyond the disk size", 4, false},
         {"entry 0", 5, false}, {"negative index", -1, false}, {"index 164", 164, false},
     };
     for (const TrackCase& c : cases) {
@@ -264,7 +265,7 @@ TEST_F(RunReadTest, ReadsConsecutiveSectorsOfOneTrack) {
 
 TEST_F(RunReadTest, MovesFromHead0ToHead1ThenToTheNextCylinder) {
     reader.SetSectorRange(1, 5);
-    EXPECT_EQ(Run(4, 2, 0, 5, 3, 2048), Concat({image.Data(4, 5), image.Data(5, 1)}));  // h 0 -> 1, c kept
+    EXPECT_EQ(Run(4, 2, 0, 5, 3, 2048), Concat({image.Data(4, 5), image.Data(5, 1)}));           // h 0 -> 1, c kept
     EXPECT_EQ(Run(5, 2, 1, 5, 3, 1536), Concat({image.Data(5, 5), image.Slice(6, 1, 0, 512)}));  // h 1 -> 0, c + 1
 }
 

@@ -14,7 +14,7 @@
 namespace d88test {
 namespace {
 
-const std::string kUsage = "Usage: d88cut [d88file]\n";
+constexpr char kUsage[] = "Usage: d88cut [d88file]\n";
 
 void ExpectNothingDone(const RunResult& run) {
     EXPECT_EQ(run.status, 0);
@@ -110,8 +110,10 @@ TEST(Recognition, FormatIsToldBySizeCodeAndCountOnTrack2) {
         {"six sectors, first N 2", KnownDisk::BackupA, first_n2, false},
         {"one sector of N 3", KnownDisk::BackupA, {Filler(1, 3)}, false},
         {"two sectors of N 6", KnownDisk::OriginalA, {Filler(1, 6), Filler(2, 6)}, false},
-        {"six sectors, first N 6", KnownDisk::OriginalA,
-         {Filler(1, 6), Filler(2, 3), Filler(3, 3), Filler(4, 3), Filler(5, 3), Filler(6, 2)}, false},
+        {"six sectors, first N 6",
+         KnownDisk::OriginalA,
+         {Filler(1, 6), Filler(2, 3), Filler(3, 3), Filler(4, 3), Filler(5, 3), Filler(6, 2)},
+         false},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@ enum class Disk { A, B };
 
 // An image's format is told by the sectors listed on this track.
 constexpr int kFormatTrack = 2;
-constexpr std::size_t kIdSize = 4;  // one listed record: C, H, R, N
+constexpr std::size_t kIdSize = D88Reader::kIdSize;
 constexpr std::size_t kSizeCodeInId = 3;
 constexpr std::size_t kMaxListedIds = 6;
 
@@ -29,10 +29,12 @@ struct FormatRule {
     int last_sector;
 };
 
+// clang-format off
 constexpr FormatRule kFormats[] = {
     {.format = Format::Original, .first_size_code = 6, .listed = 1, .first_sector = 1, .last_sector = 1},
     {.format = Format::Backup,   .first_size_code = 3, .listed = 6, .first_sector = 1, .last_sector = 5},
 };
+// clang-format on
 
 // The boot sector, where the disk tells which of the set it is.
 constexpr int kBootTrack = 0;
@@ -58,12 +60,14 @@ struct KnownDisk {
     Recipe recipe;
 };
 
+// clang-format off
 constexpr KnownDisk kKnownDisks[] = {
     {.format = Format::Original, .disk = Disk::A, .recognised = msg::kOriginalA, .recipe = kOriginalA},
     {.format = Format::Original, .disk = Disk::B, .recognised = msg::kOriginalB, .recipe = kOriginalB},
     {.format = Format::Backup,   .disk = Disk::A, .recognised = msg::kBackupA,   .recipe = kBackupA},
     {.format = Format::Backup,   .disk = Disk::B, .recognised = msg::kBackupB,   .recipe = kBackupB},
 };
+// clang-format on
 
 enum class Outcome {
     NoFormatTrack,  // the image lists no sector on its format track
@@ -107,7 +111,8 @@ const KnownDisk& FindKnownDisk(Format format, Disk disk) {
 Outcome ExamineImage(Workspace& workspace, int index) {
     D88Reader& reader = workspace.reader;
     reader.SelectImage(index);
-    const std::size_t listed = reader.ListSectorIds(kFormatTrack, workspace.assembly, kMaxListedIds * kIdSize) / kIdSize;
+    const std::size_t listed =
+        reader.ListSectorIds(kFormatTrack, workspace.assembly, kMaxListedIds * kIdSize) / kIdSize;
     if (listed == 0) {
         return Outcome::NoFormatTrack;
     }

@@ -6,6 +6,9 @@
 
 #include "tool/steps.h"
 
+// One aligned row a step, kept as written.
+// clang-format off
+
 // Original format: the tracks read hold one 8,192-byte sector, R 1, N 6, and
 // the sector range is 1 to 1, so every read is a single chunk of one sector.
 // Disk A's tracks 2 and 9 carry IDs that do not follow t = 2c + h.
@@ -57,6 +60,7 @@ inline constexpr Step kBackupB[] = {
     {.kind = StepKind::CopyToAssembly,                   .at = {9, 4, 1, 1, 3},   .offset = 768,   .from = 0,   .length = 1280},
     {.kind = StepKind::WriteAssembly,  .file = "MUS07",                           .offset = 0,     .length = 2048},
 };
+// clang-format on
 
 static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
               "every recipe must stay inside the scratch and assembly areas");

@@ -7,7 +7,7 @@
 
 #include "d88/d88_reader.h"
 
-inline constexpr std::size_t kBufferSize = 480 * 1024;
+inline constexpr std::size_t kBufferSize = std::size_t{480} * 1024;
 
 struct Workspace {
     D88Reader reader;

@@ -43,10 +43,7 @@ const Sector& Find(const Image& image, int t, int r) {
 
 Bytes Pattern(std::uint32_t seed, std::size_t size) {
     Bytes out(size);
-    std::uint32_t state = seed * 0x9E3779B1U + 0x7F4A7C15U;
-    if (state == 0) {
-        state = 1;  // xorshift never leaves 0
-    }
+    std::uint32_t state = (seed * 0x9E3779B1U) | 1U;  // odd, since xorshift never leaves 0
     for (std::size_t i = 0; i < size; ++i) {
         state ^= state << 13;
         state ^= state >> 17;

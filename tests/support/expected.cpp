@@ -65,7 +65,8 @@ Files ExpectedFiles(KnownDisk disk, const Image& d) {
             {"DRIVER", Concat({d.Data(2, 1), d.Data(2, 2), d.Data(2, 3), d.Data(2, 4)})},
             {"MUS00", Concat({d.Data(9, 2), d.Slice(9, 3, 0, 768)})},
             {"MUS01", Concat({d.Slice(9, 3, 768, 1024), d.Data(9, 4), d.Slice(9, 5, 0, 512)})},
-            {"MUS02", Concat({d.Slice(9, 5, 512, 1024), d.Data(9, 6), d.Slice(78, 3, 256, 512), d.Slice(10, 1, 0, 256)})},
+            {"MUS02",
+             Concat({d.Slice(9, 5, 512, 1024), d.Data(9, 6), d.Slice(78, 3, 256, 512), d.Slice(10, 1, 0, 256)})},
             {"MUS03", Concat({d.Slice(10, 1, 256, 1024), d.Data(10, 2), d.Slice(10, 3, 0, 256)})},
             {"MUS04", Concat({d.Slice(10, 4, 512, 1024), d.Data(10, 5), d.Data(10, 6)})},
         };
@@ -90,7 +91,8 @@ testing::AssertionResult SameFiles(const Files& actual, const Files& expected) {
         const Bytes& got = found->second;
         const auto [at, _] = std::mismatch(got.begin(), got.end(), bytes.begin(), bytes.end());
         if (got.size() != bytes.size()) {
-            faults += " " + name + " has " + std::to_string(got.size()) + " bytes, not " + std::to_string(bytes.size()) + ";";
+            faults +=
+                " " + name + " has " + std::to_string(got.size()) + " bytes, not " + std::to_string(bytes.size()) + ";";
         } else if (at != got.end()) {
             faults += " " + name + " differs from byte " + std::to_string(at - got.begin()) + ";";
         }

@@ -23,7 +23,7 @@ std::string WrongImage();
 std::string CannotWrite(const std::string& name);
 
 // Every file the disk yields, each made of the fixture's sector bytes.
-Files ExpectedFiles(KnownDisk disk, const Image& image);
+Files ExpectedFiles(KnownDisk disk, const Image& d);
 
 // Whether the two sets hold the same names and bytes; on failure it names
 // each file that differs and where, instead of dumping the bytes.

@@ -55,7 +55,7 @@ Sandbox::~Sandbox() {
 }
 
 fs::path Sandbox::WriteImage(const Bytes& bytes) const {
-    const fs::path path = Inputs() / "disk.d88";
+    fs::path path = Inputs() / "disk.d88";
     WriteFile(path, bytes);
     return path;
 }
@@ -73,6 +73,7 @@ RunResult Sandbox::Launch(const std::string& program, const std::string& argv0,
     std::vector<std::string> words{argv0};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -117,7 +118,7 @@ std::map<std::string, Bytes> ListFiles(const fs::path& dir) {
 
 std::string Sjis(std::string_view utf8) {
     iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's own error value
         throw std::runtime_error("no UTF-8 to Shift_JIS conversion");
     }
     std::string in(utf8);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs both fuzz targets of the fuzz build for SECONDS each (default 60),
+# starting from a freshly generated seed corpus; new inputs are kept in
+# build/fuzz/corpus/TARGET. Fails on any crash, leak, timeout or undefined
+# behaviour. Further arguments go to libFuzzer, e.g. -jobs=4.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+build=$PWD/build/fuzz  # absolute: the tool target runs in a directory of its own
+"$build/fuzz/make_corpus" "$build/seeds"
+for target in fuzz_reader fuzz_tool; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    echo "== $target for ${seconds}s"
+    # close_fd_mask=3 silences the tool's own console text; libFuzzer keeps its report.
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
+        -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus" "$build/seeds"
+done
