@@ -1,0 +1,10 @@
+# Read by CPack for each generator: which installed components go into its
+# package.
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_COMPONENTS_ALL program debian_docs)
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
+    set(CPACK_COMPONENTS_ALL program archive_docs)
+else()
+    set(CPACK_COMPONENTS_ALL program)
+endif()

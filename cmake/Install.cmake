@@ -1,0 +1,79 @@
+# What `cmake --install` puts where, and the packages CPack makes of it:
+# on Linux a .deb and a .tar.gz, for Windows a zip. One version, the
+# project's, runs through the manual page and every package name.
+
+configure_file(man/d88cut.1.in ${CMAKE_BINARY_DIR}/d88cut.1 @ONLY)
+
+if(WIN32)
+    # A zip for people who have no package manager: the exe, the README, the
+    # licence and the manual as text, side by side.
+    install(TARGETS d88cut RUNTIME DESTINATION . COMPONENT program)
+    install(FILES README.md LICENSE DESTINATION . COMPONENT program)
+    find_program(GROFF groff)
+    if(GROFF)
+        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/d88cut.txt
+            COMMAND ${GROFF} -k -t -man -Tutf8 -P-cbou ${CMAKE_BINARY_DIR}/d88cut.1 > ${CMAKE_BINARY_DIR}/d88cut.txt
+            DEPENDS ${CMAKE_BINARY_DIR}/d88cut.1
+            VERBATIM)
+        add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/d88cut.txt)
+        install(FILES ${CMAKE_BINARY_DIR}/d88cut.txt DESTINATION . COMPONENT program)
+    else()
+        message(WARNING "groff not found: the Windows package will lack the manual")
+    endif()
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_SYSTEM_NAME win64)
+else()
+    install(TARGETS d88cut RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    # Manual pages are kept compressed where gzip is at hand, as man expects.
+    find_program(GZIP gzip)
+    if(GZIP)
+        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/d88cut.1.gz
+            COMMAND ${GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/d88cut.1 > ${CMAKE_BINARY_DIR}/d88cut.1.gz
+            DEPENDS ${CMAKE_BINARY_DIR}/d88cut.1
+            VERBATIM)
+        add_custom_target(manual_gz ALL DEPENDS ${CMAKE_BINARY_DIR}/d88cut.1.gz)
+        install(FILES ${CMAKE_BINARY_DIR}/d88cut.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+    else()
+        install(FILES ${CMAKE_BINARY_DIR}/d88cut.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+    endif()
+    # The archive carries the README and licence at its top; a Debian package
+    # carries the licence as its copyright file, and a changelog.
+    install(FILES README.md LICENSE DESTINATION . COMPONENT archive_docs EXCLUDE_FROM_ALL)
+    if(GZIP)
+        configure_file(cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+            COMMAND ${GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+            DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
+            VERBATIM)
+        add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+        install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_docs EXCLUDE_FROM_ALL)
+    endif()
+    install(FILES cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_docs EXCLUDE_FROM_ALL)
+    set(CPACK_GENERATOR DEB TGZ)
+endif()
+
+set(CPACK_PACKAGE_NAME d88cut)
+set(CPACK_PACKAGE_VENDOR "the d88cut authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut the data files out of the known disks in a D88 file")
+set(CPACK_PACKAGE_DESCRIPTION
+    "d88cut reads a D88 file, a container of floppy-disk images, recognises the four known disks of one two-disk set in it and writes their fixed data files into the current directory, byte for byte.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
+# One package per generator, holding the components that generator wants
+# (chosen in CPackOptions.cmake).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake)
+set(CPACK_ARCHIVE_FILE_NAME "d88cut-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}")
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the d88cut authors <d88cut@users.noreply.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n ${CPACK_PACKAGE_DESCRIPTION}")
+
+include(CPack)
