@@ -1,7 +1,6 @@
 #include "d88/d88_reader.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -12,7 +11,6 @@ constexpr std::size_t kHeaderSize = 688;
 constexpr std::size_t kMediaTypeOffset = 27;
 constexpr std::size_t kDiskSizeOffset = 28;
 constexpr std::size_t kTrackTableOffset = 32;
-constexpr std::size_t kTrackEntrySize = 4;
 
 // A sector record: this header, then its data.
 constexpr std::size_t kSectorHeaderSize = 16;
@@ -24,6 +22,8 @@ constexpr std::uint64_t kBaseSectorSize = 128;
 // No sector holds more than 64 KiB, so larger codes only ever serve a run
 // shorter than their chunk; capping the shift keeps it defined for any code.
 constexpr int kMaxSizeShift = 32;
+
+constexpr std::int64_t kNoImage = -1;
 
 std::uint16_t Le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -44,6 +44,8 @@ bool HasId(const std::uint8_t* header, int c, int h, int r, int n) {
 
 }  // namespace
 
+D88Reader::D88Reader() = default;
+
 D88Reader::~D88Reader() {
     Close();
 }
@@ -55,14 +57,14 @@ bool D88Reader::Open(const char* path) {
     }
     // A new file starts with nothing selected, whatever the last one had.
     ClearSelection();
-    std::fill(std::begin(track_table), std::end(track_table), 0U);
-    file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    std::fill(std::begin(track_table), std::end(track_table), std::uint8_t{0});
+    file = d88io::OpenForReading(path);
+    if (file == d88io::kNoFile) {
         return false;
     }
+    read_failed = false;
     IndexImages();
-    if (std::ferror(file) != 0) {
-        // It opened but cannot be read, as a directory does.
+    if (read_failed) {
         Close();
         return false;
     }
@@ -70,55 +72,82 @@ bool D88Reader::Open(const char* path) {
 }
 
 void D88Reader::Close() {
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
+    if (file != d88io::kNoFile) {
+        d88io::CloseFile(file);
+        file = d88io::kNoFile;
     }
     image_count = 0;
     media_type = -1;
+    EmptyWindow();
+}
+
+void D88Reader::EmptyWindow() {
+    window_size = 0;
+    window_ends_file = false;
+}
+
+// Makes the window hold `count` bytes from `offset` on, reading from there
+// unless it holds them already; fewer arrive only where the file ends.
+inline D88Reader::Bytes D88Reader::Fetch(std::uint64_t offset, std::size_t count) {
+    if (offset >= window_offset && offset - window_offset <= window_size) {
+        const auto at = static_cast<std::size_t>(offset - window_offset);
+        const std::size_t held = window_size - at;
+        if (held >= count || window_ends_file) {
+            return {window + at, std::min(count, held)};
+        }
+    }
+    return Refill(offset, count);
+}
+
+D88Reader::Bytes D88Reader::Refill(std::uint64_t offset, std::size_t count) {
+    const std::int64_t got = d88io::ReadAt(file, offset, window, kWindowSize);
+    read_failed = read_failed || got < 0;
+    window_offset = offset;
+    window_size = got < 0 ? 0 : static_cast<std::size_t>(got);
+    window_ends_file = window_size < kWindowSize;
+    return {window, std::min(count, window_size)};
 }
 
 void D88Reader::IndexImages() {
     std::uint64_t offset = 0;
     image_count = 0;
     while (image_count < kMaxImages) {
-        std::uint8_t header[kHeaderSize];
-        if (!SeekTo(offset) || ReadBytes(header, sizeof header) != sizeof header) {
+        const Bytes header = Fetch(offset, kHeaderSize);
+        if (header.size < kHeaderSize) {
             return;
         }
         image_offsets[image_count] = offset;
         ++image_count;
-        offset += Le32(header + kDiskSizeOffset);
+        offset += Le32(header.data + kDiskSizeOffset);
     }
 }
 
 void D88Reader::ClearSelection() {
-    image_offset = -1;
+    image_offset = kNoImage;
     disk_size = 0;
     media_type = -1;
     std::fill(std::begin(name), std::end(name), '\0');
+    EmptyWindow();
 }
 
 bool D88Reader::SelectImage(int index) {
-    if (file == nullptr) {
+    if (file == d88io::kNoFile) {
         return false;
     }
     ClearSelection();
     if (index < 0 || index >= image_count) {
         return false;
     }
-    std::uint8_t header[kHeaderSize];
-    if (!SeekTo(image_offsets[index]) || ReadBytes(header, sizeof header) != sizeof header) {
+    const Bytes header = Fetch(image_offsets[index], kHeaderSize);
+    if (header.size < kHeaderSize) {
         return false;  // the file has shrunk since it was indexed
     }
     image_offset = static_cast<std::int64_t>(image_offsets[index]);
-    for (int t = 0; t < kTrackCount; ++t) {
-        track_table[t] = Le32(header + kTrackTableOffset + kTrackEntrySize * static_cast<std::size_t>(t));
-    }
-    media_type = header[kMediaTypeOffset];
-    disk_size = Le32(header + kDiskSizeOffset);
-    for (std::size_t i = 0; i < kNameLength && header[i] != 0; ++i) {
-        name[i] = static_cast<char>(header[i]);
+    std::copy_n(header.data + kTrackTableOffset, sizeof track_table, track_table);
+    media_type = header.data[kMediaTypeOffset];
+    disk_size = Le32(header.data + kDiskSizeOffset);
+    for (std::size_t i = 0; i < kNameLength && header.data[i] != 0; ++i) {
+        name[i] = static_cast<char>(header.data[i]);
     }
     return true;
 }
@@ -128,60 +157,66 @@ void D88Reader::SetSectorRange(int first, int last) {
     last_sector = last;
 }
 
+std::uint32_t D88Reader::TrackOffset(int t) const {
+    return Le32(track_table + kTrackEntrySize * static_cast<std::size_t>(t));
+}
+
 bool D88Reader::IsUsable(int t) const {
-    return file != nullptr && t >= 0 && t < kTrackCount && track_table[t] != 0 && track_table[t] <= disk_size;
-}
-
-bool D88Reader::SeekToTrack(int t) {
-    return SeekTo(static_cast<std::uint64_t>(image_offset) + track_table[t]);
-}
-
-bool D88Reader::SeekTo(std::uint64_t offset) {
-    if (offset > static_cast<std::uint64_t>(LONG_MAX)) {
+    if (file == d88io::kNoFile || image_offset == kNoImage || t < 0 || t >= kTrackCount) {
         return false;
     }
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    const std::uint32_t offset = TrackOffset(t);
+    return offset != 0 && offset <= disk_size;
 }
 
-bool D88Reader::SkipForward(std::uint32_t count) {
-    return std::fseek(file, static_cast<long>(count), SEEK_CUR) == 0;
-}
-
-std::size_t D88Reader::ReadBytes(std::uint8_t* dest, std::size_t count) {
-    return std::fread(dest, 1, count, file);
+// The data of sector (c, h, r, n) as it stands in the window, at most
+// `limit` bytes; nothing when the sector cannot be found.
+D88Reader::Bytes D88Reader::FindSector(int t, int c, int h, int r, int n, std::size_t limit) {
+    constexpr Bytes kNotFound = {nullptr, 0};
+    if (!IsUsable(t)) {
+        return kNotFound;
+    }
+    std::uint64_t at = static_cast<std::uint64_t>(image_offset) + TrackOffset(t);
+    for (std::uint64_t k = 0;; ++k) {
+        const Bytes header = Fetch(at, kSectorHeaderSize);
+        if (header.size < kSectorHeaderSize) {
+            return kNotFound;  // the track runs past the end of the file
+        }
+        const std::uint16_t count = Le16(header.data + kSectorCountOffset);
+        const std::uint16_t size = Le16(header.data + kDataSizeOffset);
+        if (count == 0) {
+            return kNotFound;
+        }
+        if (HasId(header.data, c, h, r, n)) {
+            // Data cut short by the end of the file counts only what arrived.
+            return Fetch(at + kSectorHeaderSize, std::min<std::size_t>(size, limit));
+        }
+        if (k + 1 == count) {
+            return kNotFound;
+        }
+        at += kSectorHeaderSize + size;
+    }
 }
 
 std::size_t D88Reader::ReadSector(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t limit) {
-    if (!IsUsable(t) || !SeekToTrack(t)) {
-        return 0;
-    }
-    for (std::uint64_t k = 0;; ++k) {
-        std::uint8_t header[kSectorHeaderSize];
-        if (ReadBytes(header, sizeof header) != sizeof header) {
-            return 0;  // the track runs past the end of the file
-        }
-        const std::uint16_t count = Le16(header + kSectorCountOffset);
-        const std::uint16_t size = Le16(header + kDataSizeOffset);
-        if (count == 0) {
-            return 0;
-        }
-        if (HasId(header, c, h, r, n)) {
-            // Data cut short by the end of the file counts only what arrived.
-            return ReadBytes(dest, std::min<std::size_t>(size, limit));
-        }
-        if (!SkipForward(size) || k + 1 == count) {
-            return 0;
-        }
-    }
+    const Bytes data = FindSector(t, c, h, r, n, limit);
+    std::copy_n(data.data, data.size, dest);
+    return data.size;
 }
 
-std::size_t D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total) {
+std::size_t D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
+                                   std::size_t skip) {
     const std::uint64_t full_chunk = ChunkSize(n);
     std::size_t done = 0;
     while (done < total) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(full_chunk, total - done));
-        if (ReadSector(t, c, h, r, n, dest + done, chunk) < chunk) {
+        const Bytes data = FindSector(t, c, h, r, n, chunk);
+        if (data.size < chunk) {
             return done;
+        }
+        if (done + chunk > skip) {
+            const std::size_t from = skip > done ? skip - done : 0;
+            std::copy_n(data.data + from, chunk - from, dest + (done + from - skip));
         }
         done += chunk;
         if (r == last_sector) {
@@ -202,21 +237,23 @@ std::size_t D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8
 }
 
 std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capacity) {
-    if (!IsUsable(t) || !SeekToTrack(t)) {
+    if (!IsUsable(t)) {
         return 0;
     }
+    std::uint64_t at = static_cast<std::uint64_t>(image_offset) + TrackOffset(t);
     std::size_t written = 0;
     // A count of 0 never ends the listing; only the capacity or the file does.
     for (std::uint64_t k = 0; written + kIdSize <= capacity; ++k) {
-        std::uint8_t header[kSectorHeaderSize];
-        if (ReadBytes(header, sizeof header) != sizeof header) {
+        const Bytes header = Fetch(at, kSectorHeaderSize);
+        if (header.size < kSectorHeaderSize) {
             break;  // the track runs past the end of the file
         }
-        std::memcpy(dest + written, header, kIdSize);  // C, H, R, N open the header
+        std::memcpy(dest + written, header.data, kIdSize);  // C, H, R, N open the header
         written += kIdSize;
-        if (!SkipForward(Le16(header + kDataSizeOffset)) || k + 1 == Le16(header + kSectorCountOffset)) {
+        if (k + 1 == Le16(header.data + kSectorCountOffset)) {
             break;
         }
+        at += kSectorHeaderSize + Le16(header.data + kDataSizeOffset);
     }
     return written;
 }

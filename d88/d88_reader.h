@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+#include "d88/input_file.h"
 
 class D88Reader {
 public:
@@ -14,14 +15,20 @@ public:
     static constexpr int kTrackCount = 164;
     static constexpr std::size_t kNameLength = 16;
     static constexpr std::size_t kIdSize = 4;  // one listed record: C, H, R, N
+    // The bytes one positional read brings in: more than any sector holds,
+    // and a whole track of every common format.
+    static constexpr std::size_t kWindowSize = std::size_t{64} * 1024;
 
-    D88Reader() = default;
+    // Out of line, so that a reader in static storage is set up at start-up
+    // and its window stays in zero-initialised memory, not in the program file.
+    D88Reader();
     D88Reader(const D88Reader&) = delete;
     D88Reader& operator=(const D88Reader&) = delete;
     ~D88Reader();
 
-    // With a path: opens the file and indexes its images; false only when it
-    // cannot be opened or read at all. With nullptr: closes it, returns true.
+    // With a path: opens the file and indexes its images; false when it
+    // cannot be opened, cannot be read at any position, or a read fails.
+    // With nullptr: closes it, returns true.
     bool Open(const char* path);
     int ImageCount() const { return image_count; }
     // Loads the header of image `index` (0-based) as the selected image.
@@ -36,32 +43,52 @@ public:
     // Places at most `limit` bytes of sector (c, h, r, n) of track index t in
     // `dest`; returns how many, 0 when the sector cannot be found.
     std::size_t ReadSector(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t limit);
-    // Reads `total` bytes in chunks of 128 << n from consecutive sectors,
-    // starting at (c, h, r) on track index t; returns the bytes of the whole
-    // chunks read before the first sector that is absent or short.
-    std::size_t ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total);
+    // Reads a run of `total` bytes in chunks of 128 << n from consecutive
+    // sectors, starting at (c, h, r) on track index t; returns the bytes of
+    // the whole chunks read before the first sector that is absent or short.
+    // The first `skip` bytes of the run are found but not placed: `dest`
+    // receives the run from byte `skip` on.
+    std::size_t ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
+                            std::size_t skip = 0);
     // Writes the C, H, R, N of the track's sectors, in stored order, as 4-byte
     // records; returns the bytes written, at most `capacity`.
     std::size_t ListSectorIds(int t, std::uint8_t* dest, std::size_t capacity);
 
 private:
+    // Bytes of the file that arrived in the window, from some offset on.
+    struct Bytes {
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+
     void Close();
     void ClearSelection();
+    void EmptyWindow();
     void IndexImages();
     bool IsUsable(int t) const;
-    bool SeekToTrack(int t);
-    bool SeekTo(std::uint64_t offset);
-    bool SkipForward(std::uint32_t count);
-    std::size_t ReadBytes(std::uint8_t* dest, std::size_t count);
+    std::uint32_t TrackOffset(int t) const;
+    Bytes FindSector(int t, int c, int h, int r, int n, std::size_t limit);
+    Bytes Fetch(std::uint64_t offset, std::size_t count);
+    Bytes Refill(std::uint64_t offset, std::size_t count);
 
-    std::FILE* file = nullptr;
+    d88io::FileHandle file = d88io::kNoFile;
     int image_count = 0;
     int first_sector = 1;
     int last_sector = 16;
     std::uint64_t image_offsets[kMaxImages] = {};
     std::uint32_t disk_size = 0;
     std::int64_t image_offset = -1;  // -1: no image selected
-    std::uint32_t track_table[kTrackCount] = {};
+    // As stored: offsets from the image start, little-endian, decoded on use.
+    static constexpr std::size_t kTrackEntrySize = 4;
+    std::uint8_t track_table[kTrackCount * kTrackEntrySize] = {};
     int media_type = -1;
     char name[kNameLength + 1] = {};
+
+    // What the last read brought in. A new selection or a new file empties
+    // it, so nothing read for one image is ever served for another.
+    std::uint64_t window_offset = 0;
+    std::size_t window_size = 0;    // bytes that arrived
+    bool window_ends_file = false;  // the read stopped at the end of the file
+    bool read_failed = false;
+    std::uint8_t window[kWindowSize];  // only the first window_size bytes are ever read
 };

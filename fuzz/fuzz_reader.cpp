@@ -1,7 +1,8 @@
 // The reader on any bytes: opens them as a D88 file, selects every image
-// (and the indexes either side), lists every track, reads every listed
-// sector, and reads a run from the first one, with limits, size codes and
-// sector ranges taken from the input's last bytes. Destination buffers are
+// (and the indexes either side, after which nothing may be read), lists
+// every track, reads every listed sector, and reads a run from the first
+// one, with limits, size codes and sector ranges taken from the input's
+// last bytes. Destination buffers are
 // exactly as large as each read may fill, so any write past one is caught.
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,17 @@ void ExerciseTrack(D88Reader& reader, int t, const Params& p, Buffers& b) {
     }
 }
 
+// With no image selected, nothing may be read, whatever the file holds.
+void ExpectNothingRead(D88Reader& reader, Buffers& b) {
+    for (int t = 0; t < D88Reader::kTrackCount; ++t) {
+        if (reader.ListSectorIds(t, b.ids.data(), b.ids.size()) != 0 ||
+            reader.ReadSector(t, 0, 0, 1, 1, b.sector.data(), b.sector.size()) != 0 ||
+            reader.ReadSectors(t, 0, 0, 1, 1, b.run.data(), b.run.size()) != 0) {
+            __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.SetSectorRange(p.first, p.last);
     for (int i = -1; i <= reader.ImageCount(); ++i) {
         if (!reader.SelectImage(i)) {
+            ExpectNothingRead(reader, buffers);
             continue;
         }
         (void)reader.ImageName();

@@ -1,6 +1,7 @@
 // D88Reader on files built by the fixture builder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -122,8 +123,12 @@ TEST_F(ReaderTest, RefusedSelectionClearsTheSelected) {
     EXPECT_FALSE(reader.SelectImage(-1));
     EXPECT_EQ(reader.MediaType(), -1);
     EXPECT_STREQ(reader.ImageName(), "");
+    // Nothing of the old selection is read any more.
     Bytes ids(4);
-    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);  // no track of the old selection
+    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);
+    EXPECT_TRUE(Read(2, 1, 0, 1, 3, 1024).empty());
+    Bytes run(1024);
+    EXPECT_EQ(reader.ReadSectors(2, 1, 0, 1, 3, run.data(), run.size()), 0U);
 }
 
 TEST_F(ReaderTest, OpenFailsForMissingFileAndDirectory) {
@@ -200,6 +205,44 @@ TEST_F(ReaderTest, TruncatedFileYieldsOnlyBytesThatArrived) {
     EXPECT_TRUE(Read(2, 1, 0, 2, 3, 1024).empty());
     EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 4U);  // the records listed so far
     EXPECT_EQ(Read(2, 1, 0, 1, 3, 1024), image.Data(2, 1));
+}
+
+TEST_F(ReaderTest, TrackLargerThanOneReadIsSearchedToItsEnd) {
+    Image image;
+    // Twelve sectors of 8 KiB, then R 1 after a stretch of 5,000 empty records
+    // on the next track: both far more than one read brings in.
+    for (int r = 1; r <= 12; ++r) {
+        image.tracks[2].push_back(MakeSector(1, 0, r, 6, 8192));
+    }
+    for (int k = 0; k < 5000; ++k) {
+        image.tracks[3].push_back(MakeSector(9, 9, 9, 9, 0));
+    }
+    image.tracks[3].push_back(MakeSector(1, 1, 1, 3, 1024));
+    LoadAndSelect(image);
+    ASSERT_GT(image.Build().size(), 2 * D88Reader::kWindowSize);
+    for (int r : {12, 8, 1, 7}) {  // R 8's data crosses the end of the first read
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Read(2, 1, 0, r, 6, 8192), image.Data(2, r));
+    }
+    EXPECT_EQ(Read(3, 1, 1, 1, 3, 1024), image.Data(3, 1));
+}
+
+TEST_F(ReaderTest, TrackReadForOneImageIsNeverServedForAnother) {
+    // The same layout in both images, with different bytes.
+    Image first;
+    first.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 1024)};
+    Image second = first;
+    for (Sector& sector : second.tracks[2]) {
+        sector.data = Pattern(77, sector.data.size());
+    }
+    Load(Concat({first.Build(), second.Build()}));
+    for (int index : {0, 1, 0, 1}) {
+        SCOPED_TRACE(index);
+        const Image& image = index == 0 ? first : second;
+        ASSERT_TRUE(reader.SelectImage(index));
+        EXPECT_EQ(Read(2, 1, 0, 2, 3, 1024), image.Data(2, 2));
+        EXPECT_EQ(Read(2, 1, 0, 1, 3, 1024), image.Data(2, 1));
+    }
 }
 
 // --- Usable tracks ----------------------------------------------------------
@@ -285,6 +328,21 @@ TEST_F(RunReadTest, StopsAtTheFirstAbsentOrShortSector) {
     reader.SetSectorRange(6, 6);
     EXPECT_EQ(Run(4, 2, 0, 6, 2, 1024), Concat({image.Data(4, 6), image.Data(5, 6)}));
     EXPECT_EQ(Run(6, 3, 0, 6, 2, 2048).size(), 1024U);  // track 8 has no R 6
+}
+
+TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
+    reader.SetSectorRange(1, 5);
+    const Bytes whole = Run(4, 2, 0, 1, 3, 3072);
+    for (std::size_t skip : {0U, 100U, 1024U, 2500U, 3072U}) {
+        SCOPED_TRACE(skip);
+        Bytes dest(3072 - skip, 0xEE);
+        EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, 3, dest.data(), 3072, skip), 3072U);
+        EXPECT_EQ(dest, Bytes(whole.begin() + static_cast<std::ptrdiff_t>(skip), whole.end()));
+    }
+    // A run that stops inside what it skips places nothing and counts what it found.
+    Bytes dest(1024, 0xEE);
+    EXPECT_EQ(reader.ReadSectors(7, 3, 1, 4, 3, dest.data(), 4096, 3072), 2048U);  // track 8 has no R 1 of N 3
+    EXPECT_EQ(dest, Bytes(1024, 0xEE));
 }
 
 TEST_F(RunReadTest, OddSizeCodesNeverOverflowTheChunk) {

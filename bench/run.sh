@@ -1,0 +1,34 @@
+#!/bin/sh
+# Prints what one more image costs d88cut: instructions (callgrind) and system
+# calls (strace), as the difference between a 64-image and a 4-image file
+# divided by 60, so that start-up cancels out; then the wall time of the
+# 64-image run. Needs valgrind and strace.
+set -eu
+tool=$1
+make_files=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work/out"
+"$make_files" "$work"
+cd "$work/out"
+
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$tool" "$1" >/dev/null 2>"$work/valgrind.log"
+    sed -n 's/^summary: *//p' "$work/callgrind.out"
+}
+
+syscalls() {
+    strace -f -c -o "$work/strace.txt" "$tool" "$1" >/dev/null
+    awk '$NF == "total" { print $4 }' "$work/strace.txt"
+}
+
+i4=$(instructions ../images4.d88)
+i64=$(instructions ../images64.d88)
+s4=$(syscalls ../images4.d88)
+s64=$(syscalls ../images64.d88)
+start=$(date +%s%N)
+"$tool" ../images64.d88 >/dev/null
+end=$(date +%s%N)
+
+echo "per image: $(( (i64 - i4) / 60 )) instructions, $(( (s64 - s4) / 60 )) system calls"
+echo "64-image run: $(( (end - start) / 1000 )) microseconds"
