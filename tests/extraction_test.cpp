@@ -2,12 +2,15 @@
 // against byte ranges of the fixture's sectors.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "support/d88_builder.h"
 #include "support/expected.h"
 #include "support/known_disks.h"
+#include "support/platform.h"
 #include "support/sandbox.h"
 
 namespace d88test {
@@ -231,35 +234,94 @@ TEST(Extraction, ExistingFileIsReplacedUnlessItsCutReadsNothing) {
     EXPECT_EQ(run.files.count("MUS06"), 0U);
 }
 
-TEST(Extraction, OutputThatCannotBeWrittenIsReportedAndTheRecipeGoesOn) {
+// What stands at a name and is neither a file nor a link stays as it is.
+TEST(Extraction, NameTakenByADirectoryOrFifoIsReportedAndTheRecipeGoesOn) {
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
     Sandbox box;
-    fs::create_directory(box.Work() / "MUS02");             // written from the assembly area
-    fs::create_directory(box.Work() / "MUS03");             // cut straight from its sectors
-    fs::create_symlink("/dev/full", box.Work() / "MUS04");  // opens, then the disk is full
+    fs::create_directory(box.Work() / "MUS02");  // written from the assembly area
+    fs::create_directory(box.Work() / "MUS03");  // cut straight from its sectors
+    const bool fifo = platform::MakeFifo(box.Work() / "MUS04");
     const RunResult run = RunOn(box, image.Build());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Recognised(KnownDisk::OriginalA) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") +
                            Cutting("MUS03") + Cutting("MUS04"));
-    EXPECT_EQ(run.err, CannotWrite("MUS02") + CannotWrite("MUS03") + CannotWrite("MUS04"));
+    EXPECT_EQ(run.err, CannotWrite("MUS02") + CannotWrite("MUS03") + (fifo ? CannotWrite("MUS04") : ""));
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS02");
     files.erase("MUS03");
-    files.erase("MUS04");
     files["MUS02/"] = {};
     files["MUS03/"] = {};
-    files["MUS04@"] = {};
+    if (fifo) {
+        files.erase("MUS04");
+        files["MUS04|"] = {};
+    }
     EXPECT_TRUE(SameFiles(run.files, files));
 }
 
+// A write that fails part-way leaves the earlier file of that name whole,
+// and no temporary file behind.
+TEST(Extraction, FailedWriteKeepsTheEarlierFile) {
+    if (!platform::CanLimitFileSize()) {
+        GTEST_SKIP() << "this platform cannot limit the size of the files a program writes";
+    }
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    Sandbox box;
+    Files earlier;
+    for (const auto& [name, bytes] : ExpectedFiles(KnownDisk::OriginalA, image)) {
+        earlier[name] = Bytes(name.begin(), name.end());
+        WriteFile(box.Work() / name, earlier[name]);
+    }
+    // DRIVER (4,096 bytes), MUS03 and MUS04 (2,048 each) do not fit; the rest do.
+    constexpr std::uint64_t kLimit = 2000;
+    const RunResult run = box.Run({box.WriteImage(image.Build()).string()}, "d88cut", kLimit);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+    EXPECT_EQ(run.err, CannotWrite("DRIVER") + CannotWrite("MUS03") + CannotWrite("MUS04"));
+    Files files = ExpectedFiles(KnownDisk::OriginalA, image);
+    for (const char* name : {"DRIVER", "MUS03", "MUS04"}) {
+        files[name] = earlier[name];
+    }
+    EXPECT_TRUE(SameFiles(run.files, files));
+}
+
+// A link at an output name is replaced by the new file; its target is never
+// opened, written or created.
+TEST(Extraction, LinkAtANameIsReplacedNeverWrittenThrough) {
+    if (!platform::CanMakeLinks()) {
+        GTEST_SKIP() << "making a symbolic link needs a privilege the tests cannot count on here";
+    }
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    Sandbox box;
+    const fs::path outside = box.Inputs() / "outside";
+    const Bytes outside_bytes = {'m', 'i', 'n', 'e'};
+    WriteFile(outside, outside_bytes);
+    const fs::path missing = box.Inputs() / "missing";
+    fs::create_symlink(outside, box.Work() / "MUS02");     // written from the assembly area
+    fs::create_symlink(outside, box.Work() / "MUS03");     // cut straight from its sectors
+    fs::create_symlink(missing, box.Work() / "MUS04");     // dangling
+    fs::create_symlink("/dev/full", box.Work() / "DRIVER");  // would fail every write
+    const RunResult run = RunOn(box, image.Build());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::OriginalA, image)));
+    EXPECT_EQ(ListFiles(box.Inputs()), (Files{{"disk.d88", image.Build()}, {"outside", outside_bytes}}));
+}
+
+// The D88 file is opened for reading only. Checked by its bytes and its
+// time of change, which a superuser's write would alter although the file
+// is read-only.
 TEST(Extraction, ImageFileIsNeverWritten) {
     Sandbox box;
     const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
     const fs::path path = box.WriteImage(file);
+    const fs::file_time_type long_ago = fs::last_write_time(path) - std::chrono::hours(24 * 365);
+    fs::last_write_time(path, long_ago);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const RunResult run = box.Run({path.string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ListFiles(path.parent_path()).at("disk.d88"), file);
+    EXPECT_EQ(fs::last_write_time(path), long_ago);
 }
 
 TEST(Demo, GeneratedFileYieldsEveryFile) {

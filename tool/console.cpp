@@ -1,6 +1,40 @@
 #include "tool/console.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Room for any message with any output file's name; a longer line (a usage
+// line with a long program path) is written in pieces.
+constexpr std::size_t kLineSize = 256;
+
+// Writes `format` with its one "%s" replaced by `name`, as one write where
+// it fits, and without the cost of a printf parse for every line.
+void Print(std::FILE* stream, const char* format, const char* name) {
+    const char* mark = std::strstr(format, "%s");
+    if (mark == nullptr) {
+        std::fputs(format, stream);
+        return;
+    }
+    const auto head = static_cast<std::size_t>(mark - format);
+    const std::size_t middle = std::strlen(name);
+    const char* tail = mark + 2;
+    const std::size_t tail_length = std::strlen(tail);
+    char line[kLineSize];
+    if (head + middle + tail_length > sizeof line) {
+        std::fwrite(format, 1, head, stream);
+        std::fwrite(name, 1, middle, stream);
+        std::fwrite(tail, 1, tail_length, stream);
+        return;
+    }
+    std::memcpy(line, format, head);
+    std::memcpy(line + head, name, middle);
+    std::memcpy(line + head + middle, tail, tail_length);
+    std::fwrite(line, 1, head + middle + tail_length, stream);
+}
+
+}  // namespace
 
 void Say(const char* message) {
     std::fputs(message, stdout);
@@ -8,7 +42,7 @@ void Say(const char* message) {
 }
 
 void Say(const char* format, const char* name) {
-    std::fprintf(stdout, format, name);
+    Print(stdout, format, name);
     std::fflush(stdout);
 }
 
@@ -17,5 +51,5 @@ void Complain(const char* message) {
 }
 
 void Complain(const char* format, const char* name) {
-    std::fprintf(stderr, format, name);
+    Print(stderr, format, name);
 }

@@ -63,4 +63,4 @@ inline constexpr Step kBackupB[] = {
 // clang-format on
 
 static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
-              "every recipe must stay inside the scratch and assembly areas");
+              "every recipe must stay inside the assembly area");

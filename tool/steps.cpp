@@ -2,74 +2,76 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "tool/console.h"
 #include "tool/messages.h"
+#include "tool/output_file.h"
 
 namespace {
 
-// Reads the step's run into `dest` from its first byte and returns how much
-// arrived. Whatever did not arrive is zeroed, so no slice ever carries bytes
-// left by an earlier step or image; a shortfall is reported here, once.
-std::size_t ReadRun(D88Reader& reader, const Step& step, std::uint8_t* dest) {
+// Reads the step's run from byte `skip` on into `dest` and returns how much
+// of the run arrived. Whatever did not arrive is zeroed, so no slice ever
+// carries bytes left by an earlier step or image; a shortfall is reported
+// here, once.
+std::size_t ReadRun(D88Reader& reader, const Step& step, std::uint8_t* dest, std::size_t skip) {
     const std::size_t wanted = ReadLength(step);
     const SectorAddress& at = step.at;
-    const std::size_t got = reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, wanted);
-    std::fill(dest + got, dest + wanted, std::uint8_t{0});
+    const std::size_t got = reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, wanted, skip);
+    std::fill(dest + (std::max(got, skip) - skip), dest + (wanted - skip), std::uint8_t{0});
     if (got < wanted) {
         Complain(msg::kWrongImage);
     }
     return got;
 }
 
-// Creates or truncates the output file; reports it when that fails.
-std::FILE* CreateOutput(const char* name) {
-    std::FILE* out = std::fopen(name, "wb");
-    if (out == nullptr) {
-        Complain(msg::kCannotWrite, name);
-    }
-    return out;
-}
-
-// Writes the bytes and closes the file; reports it when either fails.
-bool WriteAndClose(std::FILE* out, const char* name, const std::uint8_t* bytes, std::size_t length) {
-    const bool written = std::fwrite(bytes, 1, length, out) == length;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
+// Starts the output file; reports it when that fails.
+bool CreateOutput(const char* name, PendingFile& pending) {
+    if (!CreatePending(name, pending)) {
         Complain(msg::kCannotWrite, name);
         return false;
     }
     return true;
 }
 
+// Writes the bytes and puts the file in place; reports it when that fails.
+bool CommitOutput(PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
+    if (!CommitPending(pending, bytes, length)) {
+        Complain(msg::kCannotWrite, pending.name);
+        return false;
+    }
+    return true;
+}
+
 bool CutToFile(Workspace& workspace, const Step& step) {
-    const std::size_t got = ReadRun(workspace.reader, step, workspace.assembly);
+    // From the run's first byte: what comes before the slice stays in the
+    // assembly area for later steps.
+    const std::size_t got = ReadRun(workspace.reader, step, workspace.assembly, 0);
     if (got == 0) {
         return false;  // nothing of this disk to write; a file of that name stays as it was
     }
     Say(msg::kCutting, step.file);
-    std::FILE* out = CreateOutput(step.file);
-    if (out == nullptr) {
+    PendingFile out;
+    if (!CreateOutput(step.file, out)) {
         return false;
     }
-    const bool written = WriteAndClose(out, step.file, workspace.assembly + step.offset, step.length);
+    const bool written = CommitOutput(out, workspace.assembly + step.offset, step.length);
     return written && got == ReadLength(step);
 }
 
 bool CopyToAssembly(Workspace& workspace, const Step& step) {
-    const std::size_t got = ReadRun(workspace.reader, step, workspace.scratch);
-    std::copy_n(workspace.scratch + step.from, step.length, workspace.assembly + step.offset);
+    // Only the slice is placed, straight where it lands; the bytes of the run
+    // before it are found but go nowhere.
+    const std::size_t got = ReadRun(workspace.reader, step, workspace.assembly + step.offset, step.from);
     return got == ReadLength(step);
 }
 
 bool WriteAssembly(Workspace& workspace, const Step& step) {
-    std::FILE* out = CreateOutput(step.file);
-    if (out == nullptr) {
+    PendingFile out;
+    if (!CreateOutput(step.file, out)) {
         return false;
     }
     Say(msg::kCutting, step.file);
-    return WriteAndClose(out, step.file, workspace.assembly + step.offset, step.length);
+    return CommitOutput(out, workspace.assembly + step.offset, step.length);
 }
 
 bool RunStep(Workspace& workspace, const Step& step) {

@@ -9,7 +9,7 @@
 
 enum class StepKind {
     CutToFile,       // read a run into the assembly area, write a slice of it
-    CopyToAssembly,  // read a run into the scratch area, copy a slice on
+    CopyToAssembly,  // read a run, place a slice of it in the assembly area
     WriteAssembly,   // write a slice of the assembly area
 };
 
@@ -27,7 +27,7 @@ struct Step {
     const char* file = nullptr;
     SectorAddress at = {};
     std::size_t offset = 0;  // slice start; for a copy, where it lands
-    std::size_t from = 0;    // for a copy, the slice start in the scratch area
+    std::size_t from = 0;    // for a copy, where the slice starts in the run
     std::size_t length = 0;
 };
 

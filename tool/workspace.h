@@ -9,10 +9,12 @@
 
 inline constexpr std::size_t kBufferSize = std::size_t{480} * 1024;
 
+// Zero at start, as static storage or `Workspace{}` is: the areas have no
+// initialiser of their own, which would have every start-up clear them.
 struct Workspace {
     D88Reader reader;
-    // Where runs are read before a slice of them is copied on.
-    std::uint8_t scratch[kBufferSize] = {};
+    // Where the boot sector is read to be told apart.
+    std::uint8_t scratch[kBufferSize];
     // Where files are put together and written from.
-    std::uint8_t assembly[kBufferSize] = {};
+    std::uint8_t assembly[kBufferSize];
 };
