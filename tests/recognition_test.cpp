@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/d88_builder.h"
 #include "support/expected.h"
 #include "support/known_disks.h"
+#include "support/platform.h"
 #include "support/sandbox.h"
 #include "tool/entry.h"
 
 namespace d88test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kUsage[] = "Usage: d88cut [d88file]\n";
 
@@ -37,10 +43,13 @@ TEST(CommandLine, NeedsExactlyOnePath) {
 }
 
 TEST(CommandLine, UsageNamesTheProgramAsInvoked) {
-    Sandbox box;
-    const RunResult run = box.Run({}, "/opt/tools/cutter");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Usage: /opt/tools/cutter [d88file]\n");
+    // The long name does not fit the line buffer and must come out whole.
+    for (const std::string& name : {std::string("/opt/tools/cutter"), "/opt/" + std::string(400, 'x')}) {
+        Sandbox box;
+        const RunResult run = box.Run({}, name);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Usage: " + name + " [d88file]\n");
+    }
 }
 
 TEST(CommandLine, EmptyArgumentVectorUsesAFixedName) {
@@ -57,7 +66,14 @@ TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
     Sandbox box;
     const std::string missing = (box.Work() / "no-such.d88").string();
     const std::string directory = box.WriteImage({}).parent_path().string();
-    for (const std::string& path : {missing, directory}) {
+    // Opens, but is no file to seek in: taken for an empty file, it would
+    // end the run with success and say nothing.
+    std::vector<std::string> paths = {missing, directory, platform::NullDevice()};
+    const fs::path fifo = box.Inputs() / "fifo";
+    if (platform::MakeFifo(fifo)) {
+        paths.push_back(fifo.string());
+    }
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const RunResult run = box.Run({path});
         EXPECT_EQ(run.status, 1);
@@ -65,6 +81,18 @@ TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
         EXPECT_EQ(run.err, Sjis("ファイルをオープンできません.\n"));
         EXPECT_TRUE(run.files.empty());
     }
+}
+
+TEST(CommandLine, PathWithJapaneseCharactersOpens) {
+    Sandbox box;
+    const fs::path folder = box.Inputs() / fs::path(u8"ディスク");
+    fs::create_directory(folder);
+    const fs::path path = folder / fs::path(u8"音楽 A.d88");
+    WriteFile(path, MakeKnownDisk(KnownDisk::OriginalA).Build());
+    const RunResult run = box.Run({Utf8(path)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(CommandLine, FileWithoutAWholeHeaderHoldsNoImage) {

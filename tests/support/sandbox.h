@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +19,8 @@ struct RunResult {
     std::string out;
     std::string err;
     // Every entry of the working directory afterwards: a file's bytes; a
-    // directory as "NAME/" and a symbolic link as "NAME@", with no bytes.
+    // directory as "NAME/", a symbolic link as "NAME@" and anything else
+    // (a FIFO, a device) as "NAME|", with no bytes.
     std::map<std::string, Bytes> files;
 };
 
@@ -34,13 +37,16 @@ public:
     std::filesystem::path WriteImage(const Bytes& bytes) const;
     // The directory WriteImage writes to, outside the working directory.
     std::filesystem::path Inputs() const { return root_ / "in"; }
-    // Runs d88cut with `args` after the program name `argv0`.
-    RunResult Run(const std::vector<std::string>& args, const std::string& argv0 = "d88cut") const;
+    // Runs d88cut with `args` (UTF-8) after the program name `argv0`; where
+    // the platform can, no file it writes may grow past `file_size_limit`.
+    RunResult Run(const std::vector<std::string>& args, const std::string& argv0 = "d88cut",
+                  std::optional<std::uint64_t> file_size_limit = std::nullopt) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
 
 private:
-    RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args) const;
+    RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
+                     std::optional<std::uint64_t> file_size_limit) const;
 
     std::filesystem::path root_;
     std::filesystem::path work_;
@@ -51,5 +57,8 @@ std::map<std::string, Bytes> ListFiles(const std::filesystem::path& dir);
 
 // The text converted from UTF-8 to the Shift_JIS bytes the tool prints.
 std::string Sjis(std::string_view utf8);
+
+// The path as UTF-8, the form the tool takes its arguments in everywhere.
+std::string Utf8(const std::filesystem::path& path);
 
 }  // namespace d88test

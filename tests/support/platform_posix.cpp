@@ -1,0 +1,108 @@
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "support/platform.h"
+
+namespace d88test::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Child side: into the working folder, streams to files, limits, then the program.
+[[noreturn]] void Exec(const Launch& launch, std::vector<char*>& argv) {
+    const int in_fd = open("/dev/null", O_RDONLY);
+    const int out_fd = open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(launch.work.c_str()) != 0 || dup2(in_fd, 0) < 0 ||
+        dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
+        _exit(126);
+    }
+    if (launch.file_size_limit) {
+        // A write past the limit then fails with EFBIG instead of killing the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {.rlim_cur = *launch.file_size_limit, .rlim_max = *launch.file_size_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(126);
+        }
+    }
+    execv(launch.program.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+fs::path MakeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "d88cut-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+int Run(const Launch& launch) {
+    std::vector<std::string> words = launch.argv;
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        Exec(launch, argv);
+    }
+    int wait_status = 0;
+    if (waitpid(pid, &wait_status, 0) != pid) {
+        throw std::runtime_error("waitpid failed");
+    }
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+bool CanMakeLinks() {
+    return true;
+}
+
+bool CanLimitFileSize() {
+    return true;
+}
+
+bool MakeFifo(const fs::path& path) {
+    return mkfifo(path.c_str(), 0600) == 0;
+}
+
+std::string NullDevice() {
+    return "/dev/null";
+}
+
+std::string Sjis(std::string_view utf8) {
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's own error value
+        throw std::runtime_error("no UTF-8 to Shift_JIS conversion");
+    }
+    std::string in(utf8);
+    std::string out(in.size() * 2 + 1, '\0');
+    char* in_p = in.data();
+    char* out_p = out.data();
+    std::size_t in_left = in.size();
+    std::size_t out_left = out.size();
+    const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1) || in_left != 0) {
+        throw std::runtime_error("text has no Shift_JIS form");
+    }
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+}  // namespace d88test::platform
