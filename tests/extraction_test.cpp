@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 RunResult RunOn(const Sandbox& box, const Bytes& file) {
-    return box.Run({box.WriteImage(file).string()});
+    return box.Run({Utf8(box.WriteImage(file))});
 }
 
 TEST(Extraction, EachDiskAloneYieldsItsFiles) {
@@ -273,7 +273,7 @@ TEST(Extraction, FailedWriteKeepsTheEarlierFile) {
     }
     // DRIVER (4,096 bytes), MUS03 and MUS04 (2,048 each) do not fit; the rest do.
     constexpr std::uint64_t kLimit = 2000;
-    const RunResult run = box.Run({box.WriteImage(image.Build()).string()}, "d88cut", kLimit);
+    const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, "d88cut", kLimit);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
     EXPECT_EQ(run.err, CannotWrite("DRIVER") + CannotWrite("MUS03") + CannotWrite("MUS04"));
@@ -318,7 +318,7 @@ TEST(Extraction, ImageFileIsNeverWritten) {
     const fs::file_time_type long_ago = fs::last_write_time(path) - std::chrono::hours(24 * 365);
     fs::last_write_time(path, long_ago);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const RunResult run = box.Run({path.string()});
+    const RunResult run = box.Run({Utf8(path)});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ListFiles(path.parent_path()).at("disk.d88"), file);
     EXPECT_EQ(fs::last_write_time(path), long_ago);
@@ -326,7 +326,7 @@ TEST(Extraction, ImageFileIsNeverWritten) {
 
 TEST(Demo, GeneratedFileYieldsEveryFile) {
     Sandbox box;
-    const std::string demo = (box.Inputs() / "demo.d88").string();
+    const std::string demo = Utf8(box.Inputs() / "demo.d88");
     ASSERT_EQ(box.RunProgram(D88CUT_MAKE_DEMO, {demo}).status, 0);
     const RunResult run = box.Run({demo});
     std::string out;

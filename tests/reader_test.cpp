@@ -14,7 +14,7 @@ namespace {
 
 class ReaderTest : public ::testing::Test {
 protected:
-    void Load(const Bytes& file) { ASSERT_TRUE(reader.Open(box.WriteImage(file).c_str())); }
+    void Load(const Bytes& file) { ASSERT_TRUE(reader.Open(Utf8(box.WriteImage(file)).c_str())); }
     void LoadAndSelect(const Image& image) {
         Load(image.Build());
         ASSERT_TRUE(reader.SelectImage(0));
@@ -132,8 +132,8 @@ TEST_F(ReaderTest, RefusedSelectionClearsTheSelected) {
 }
 
 TEST_F(ReaderTest, OpenFailsForMissingFileAndDirectory) {
-    EXPECT_FALSE(reader.Open((box.Work() / "missing.d88").c_str()));
-    EXPECT_FALSE(reader.Open(box.Work().c_str()));
+    EXPECT_FALSE(reader.Open(Utf8(box.Work() / "missing.d88").c_str()));
+    EXPECT_FALSE(reader.Open(Utf8(box.Work()).c_str()));
     EXPECT_EQ(reader.ImageCount(), 0);
     EXPECT_FALSE(reader.SelectImage(0));
 }

@@ -31,7 +31,7 @@ void ExpectNothingDone(const RunResult& run) {
 
 TEST(CommandLine, NeedsExactlyOnePath) {
     Sandbox box;
-    const std::string image = box.WriteImage(MakeKnownDisk(KnownDisk::OriginalA).Build());
+    const std::string image = Utf8(box.WriteImage(MakeKnownDisk(KnownDisk::OriginalA).Build()));
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{image, image}}) {
         SCOPED_TRACE(args.size());
         const RunResult run = box.Run(args);
@@ -64,14 +64,14 @@ TEST(CommandLine, EmptyArgumentVectorUsesAFixedName) {
 
 TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
     Sandbox box;
-    const std::string missing = (box.Work() / "no-such.d88").string();
-    const std::string directory = box.WriteImage({}).parent_path().string();
+    const std::string missing = Utf8(box.Work() / "no-such.d88");
+    const std::string directory = Utf8(box.WriteImage({}).parent_path());
     // Opens, but is no file to seek in: taken for an empty file, it would
     // end the run with success and say nothing.
     std::vector<std::string> paths = {missing, directory, platform::NullDevice()};
     const fs::path fifo = box.Inputs() / "fifo";
     if (platform::MakeFifo(fifo)) {
-        paths.push_back(fifo.string());
+        paths.push_back(Utf8(fifo));
     }
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -99,7 +99,7 @@ TEST(CommandLine, FileWithoutAWholeHeaderHoldsNoImage) {
     for (std::size_t size : {0U, 1U, 687U}) {
         SCOPED_TRACE(size);
         Sandbox box;
-        ExpectNothingDone(box.Run({box.WriteImage(Bytes(size, 0x01)).string()}));
+        ExpectNothingDone(box.Run({Utf8(box.WriteImage(Bytes(size, 0x01)))}));
     }
 }
 
@@ -107,7 +107,7 @@ TEST(Recognition, EachKnownDiskIsAnnouncedAndCut) {
     for (KnownDisk disk : kAllKnownDisks) {
         SCOPED_TRACE(static_cast<int>(disk));
         Sandbox box;
-        const RunResult run = box.Run({box.WriteImage(MakeKnownDisk(disk).Build()).string()});
+        const RunResult run = box.Run({Utf8(box.WriteImage(MakeKnownDisk(disk).Build()))});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, CleanRunOutput(disk));
         EXPECT_EQ(run.err, "");
@@ -148,7 +148,7 @@ TEST(Recognition, FormatIsToldBySizeCodeAndCountOnTrack2) {
         Image image = MakeKnownDisk(c.base);
         image.tracks[2] = c.track2;
         Sandbox box;
-        const RunResult run = box.Run({box.WriteImage(image.Build()).string()});
+        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))});
         if (c.recognised) {
             EXPECT_EQ(run.out, CleanRunOutput(c.base));
             EXPECT_EQ(run.status, 0);
@@ -177,7 +177,7 @@ TEST(Recognition, DiskIsToldBySignatureInTheBootSector) {
         Image image = MakeKnownDisk(KnownDisk::OriginalA);
         std::copy(c.bytes.begin(), c.bytes.end(), image.tracks[0][0].data.begin() + static_cast<std::ptrdiff_t>(c.at));
         Sandbox box;
-        const RunResult run = box.Run({box.WriteImage(image.Build()).string()});
+        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))});
         if (c.recognised_as_b) {
             // Disk B's recipe then finds none of its tracks on this layout.
             EXPECT_TRUE(run.out.starts_with(Recognised(KnownDisk::OriginalB))) << run.out;
@@ -196,7 +196,7 @@ TEST(Recognition, ImageWithoutTrack2StopsTheRunAfterEarlierImages) {
         Sandbox box;
         const Image first = MakeKnownDisk(KnownDisk::OriginalA);
         const Bytes file = Concat({first.Build(), bad.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
-        const RunResult run = box.Run({box.WriteImage(file).string()});
+        const RunResult run = box.Run({Utf8(box.WriteImage(file))});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
         EXPECT_EQ(run.err, Sjis("未対応のディスク形式です.\n"));
@@ -216,7 +216,7 @@ TEST(Recognition, ImageWithoutBootSectorIsNotToldByAnEarlierOnes) {
     short_boot.tracks[0][0].data.resize(34);
     for (const Image& second : {no_boot, short_boot}) {
         Sandbox box;
-        const RunResult run = box.Run({box.WriteImage(Concat({first.Build(), second.Build()})).string()});
+        const RunResult run = box.Run({Utf8(box.WriteImage(Concat({first.Build(), second.Build()})))});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
         EXPECT_EQ(run.err, "");
