@@ -12,7 +12,7 @@ if(WIN32)
     find_program(GROFF groff)
     if(GROFF)
         add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/d88cut.txt
-            COMMAND ${GROFF} -k -t -man -Tutf8 -P-cbou ${CMAKE_BINARY_DIR}/d88cut.1 > ${CMAKE_BINARY_DIR}/d88cut.txt
+            COMMAND ${GROFF} -k -t -man -Tutf8 -P-cbou -rHY=0 ${CMAKE_BINARY_DIR}/d88cut.1 > ${CMAKE_BINARY_DIR}/d88cut.txt
             DEPENDS ${CMAKE_BINARY_DIR}/d88cut.1
             VERBATIM)
         add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/d88cut.txt)
@@ -56,8 +56,9 @@ endif()
 set(CPACK_PACKAGE_NAME d88cut)
 set(CPACK_PACKAGE_VENDOR "the d88cut authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut the data files out of the known disks in a D88 file")
+# In lines short enough for a Debian package's description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "d88cut reads a D88 file, a container of floppy-disk images, recognises the four known disks of one two-disk set in it and writes their fixed data files into the current directory, byte for byte.")
+    "d88cut reads a D88 file, a container of floppy-disk images, recognises\nthe four known disks of one two-disk set in it and writes their fixed\ndata files into the current directory, byte for byte.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
@@ -67,6 +68,9 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake)
+if(NOT CPACK_SYSTEM_NAME)
+    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME})
+endif()
 set(CPACK_ARCHIVE_FILE_NAME "d88cut-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}")
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the d88cut authors <d88cut@users.noreply.invalid>")
@@ -74,6 +78,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n ${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
 include(CPack)
