@@ -296,9 +296,9 @@ TEST(Extraction, LinkAtANameIsReplacedNeverWrittenThrough) {
     const Bytes outside_bytes = {'m', 'i', 'n', 'e'};
     WriteFile(outside, outside_bytes);
     const fs::path missing = box.Inputs() / "missing";
-    fs::create_symlink(outside, box.Work() / "MUS02");     // written from the assembly area
-    fs::create_symlink(outside, box.Work() / "MUS03");     // cut straight from its sectors
-    fs::create_symlink(missing, box.Work() / "MUS04");     // dangling
+    fs::create_symlink(outside, box.Work() / "MUS02");       // written from the assembly area
+    fs::create_symlink(outside, box.Work() / "MUS03");       // cut straight from its sectors
+    fs::create_symlink(missing, box.Work() / "MUS04");       // dangling
     fs::create_symlink("/dev/full", box.Work() / "DRIVER");  // would fail every write
     const RunResult run = RunOn(box, image.Build());
     EXPECT_EQ(run.status, 0);

@@ -1,5 +1,6 @@
 #include "tool/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,10 +29,11 @@ void Print(std::FILE* stream, const char* format, const char* name) {
         std::fwrite(tail, 1, tail_length, stream);
         return;
     }
-    std::memcpy(line, format, head);
-    std::memcpy(line + head, name, middle);
-    std::memcpy(line + head + middle, tail, tail_length);
-    std::fwrite(line, 1, head + middle + tail_length, stream);
+    // A line of bytes, never read as a string: no terminator.
+    char* end = std::copy_n(format, head, line);
+    end = std::copy_n(name, middle, end);
+    end = std::copy_n(tail, tail_length, end);
+    std::fwrite(line, 1, static_cast<std::size_t>(end - line), stream);
 }
 
 }  // namespace

@@ -28,11 +28,10 @@ std::string Narrow(std::wstring_view text, UINT code_page) {
     }
     BOOL lossy = FALSE;
     BOOL* lossy_p = code_page == CP_UTF8 ? nullptr : &lossy;
-    const int size = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, lossy_p);
+    const int size =
+        WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, lossy_p);
     std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                        lossy_p);
+    WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, lossy_p);
     if (size == 0 || lossy) {
         throw std::runtime_error("text has no form in that code page");
     }
@@ -100,8 +99,8 @@ int Run(const Launch& launch) {
     PROCESS_INFORMATION process = {};
     const std::wstring program = launch.program.wstring();
     const std::wstring work = launch.work.wstring();
-    const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        work.c_str(), &startup, &process);
+    const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, work.c_str(),
+                                        &startup, &process);
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);

@@ -2,8 +2,8 @@
 // directory, capturing everything it leaves behind.
 #pragma once
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
