@@ -21,6 +21,7 @@ public:
 
     // Out of line, so that a reader in static storage is set up at start-up
     // and its window stays in zero-initialised memory, not in the program file.
+    // cppcheck-suppress uninitMemberVar ; the window is read only as far as a read filled it
     D88Reader();
     D88Reader(const D88Reader&) = delete;
     D88Reader& operator=(const D88Reader&) = delete;
