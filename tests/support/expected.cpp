@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "support/sandbox.h"
+#include "support/platform.h"
 
 namespace d88test {
 
 std::string Recognised(KnownDisk disk) {
     switch (disk) {
     case KnownDisk::OriginalA:
-        return Sjis("[Original] Disk A を認識しました.\n");
+        return platform::Sjis("[Original] Disk A を認識しました.\n");
     case KnownDisk::OriginalB:
-        return Sjis("[Original] Disk B を認識しました.\n");
+        return platform::Sjis("[Original] Disk B を認識しました.\n");
     case KnownDisk::BackupA:
-        return Sjis("[Backup] Disk A を認識しました.\n");
+        return platform::Sjis("[Backup] Disk A を認識しました.\n");
     case KnownDisk::BackupB:
-        return Sjis("[Backup] Disk B を認識しました.\n");
+        return platform::Sjis("[Backup] Disk B を認識しました.\n");
     }
     return {};
 }
@@ -25,11 +25,11 @@ std::string Cutting(const std::string& name) {
 }
 
 std::string WrongImage() {
-    return Sjis("ディスクイメージが違うっぽいです.\n");
+    return platform::Sjis("ディスクイメージが違うっぽいです.\n");
 }
 
 std::string CannotWrite(const std::string& name) {
-    return name + Sjis(" に書き込めません.\n");
+    return name + platform::Sjis(" に書き込めません.\n");
 }
 
 std::string CleanRunOutput(KnownDisk disk) {

@@ -1,0 +1,141 @@
+// Writes the browser test's cases into a folder: for each, the D88 file the
+// page is given and what the tool must make of it, from the same
+// expectations as the end-to-end tests.
+//
+//   DIR/cases.txt             one case name a line
+//   DIR/NAME/input.d88        the file picked in the page
+//   DIR/NAME/status           the exit status, as text
+//   DIR/NAME/stdout, stderr   the console bytes
+//   DIR/NAME/files/FILE       every file cut
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/d88_builder.h"
+#include "support/damage_cases.h"
+#include "support/expected.h"
+#include "support/known_disks.h"
+#include "support/platform.h"
+
+namespace {
+
+using namespace d88test;
+namespace fs = std::filesystem;
+
+struct Case {
+    std::string name;
+    Bytes input;
+    int status = 0;
+    std::string out;
+    std::string err;
+    Files files;
+};
+
+const char* DiskName(KnownDisk disk) {
+    switch (disk) {
+    case KnownDisk::OriginalA:
+        return "original-a";
+    case KnownDisk::OriginalB:
+        return "original-b";
+    case KnownDisk::BackupA:
+        return "backup-a";
+    case KnownDisk::BackupB:
+        return "backup-b";
+    }
+    return "";
+}
+
+Bytes AsBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (KnownDisk disk : kAllKnownDisks) {
+        const Image image = MakeKnownDisk(disk);
+        cases.push_back({.name = DiskName(disk),
+                         .input = image.Build(),
+                         .out = CleanRunOutput(disk),
+                         .files = ExpectedFiles(disk, image)});
+    }
+
+    // The demo file: the four disks one after the other.
+    Case several{.name = "several-disks", .input = MakeDemoFile()};
+    for (KnownDisk disk : kAllKnownDisks) {
+        const Image image = MakeKnownDisk(disk, kDemoSalt);
+        several.out += CleanRunOutput(disk);
+        several.files = Merge(several.files, ExpectedFiles(disk, image));
+    }
+    cases.push_back(several);
+
+    // A disk of the Original layout whose boot sector bears no signature.
+    Image unknown = MakeKnownDisk(KnownDisk::OriginalA, 3);
+    unknown.tracks[0][0].data = Pattern(9, 256);
+    cases.push_back({.name = "unknown-image", .input = unknown.Build()});
+
+    for (const DamageCase& c : DamageCases()) {
+        if (c.disk != KnownDisk::OriginalB) {
+            continue;  // one damaged disk is enough for the page: Original B without track 8
+        }
+        Image damaged = MakeKnownDisk(c.disk);
+        c.damage(damaged);
+        Case broken{.name = "damaged-disk", .input = damaged.Build(), .status = 2};
+        broken.out = Recognised(c.disk);
+        for (const std::string& name : c.cut) {
+            broken.out += Cutting(name);
+        }
+        for (int i = 0; i < c.wrong_image_messages; ++i) {
+            broken.err += WrongImage();
+        }
+        broken.files = c.files(ExpectedFiles(c.disk, MakeKnownDisk(c.disk)), damaged);
+        cases.push_back(broken);
+    }
+
+    // Text: its "track table" points far past its end, so the first image
+    // has no track 2.
+    std::string text;
+    while (text.size() < 4096) {
+        text += "This is a note about my disks, not a disk image.\n";
+    }
+    cases.push_back(
+        {.name = "not-d88", .input = AsBytes(text), .status = 1, .err = platform::Sjis("未対応のディスク形式です.\n")});
+    return cases;
+}
+
+void WriteCase(const fs::path& dir, const Case& c) {
+    const fs::path at = dir / c.name;
+    fs::create_directories(at / "files");
+    WriteFile(at / "input.d88", c.input);
+    WriteFile(at / "status", AsBytes(std::to_string(c.status) + "\n"));
+    WriteFile(at / "stdout", AsBytes(c.out));
+    WriteFile(at / "stderr", AsBytes(c.err));
+    for (const auto& [name, bytes] : c.files) {
+        WriteFile(at / "files" / name, bytes);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: %s DIR\n", argc > 0 ? argv[0] : "make_web_fixtures");
+        return 1;
+    }
+    try {
+        const fs::path dir = argv[1];
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string names;
+        for (const Case& c : Cases()) {
+            WriteCase(dir, c);
+            names += c.name + "\n";
+        }
+        WriteFile(dir / "cases.txt", AsBytes(names));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
