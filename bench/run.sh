@@ -2,7 +2,7 @@
 # Prints what one more image costs d88cut: instructions (callgrind) and system
 # calls (strace), as the difference between a 64-image and a 4-image file
 # divided by 60, so that start-up cancels out; then the wall time of the
-# 64-image run. Needs valgrind and strace.
+# 64-image run, the mean of ten. Needs valgrind and strace.
 set -eu
 tool=$1
 make_files=$2
@@ -26,9 +26,12 @@ i4=$(instructions ../images4.d88)
 i64=$(instructions ../images64.d88)
 s4=$(syscalls ../images4.d88)
 s64=$(syscalls ../images64.d88)
+runs=10
 start=$(date +%s%N)
-"$tool" ../images64.d88 >/dev/null
+for _ in $(seq "$runs"); do
+    "$tool" ../images64.d88 >/dev/null
+done
 end=$(date +%s%N)
 
 echo "per image: $(( (i64 - i4) / 60 )) instructions, $(( (s64 - s4) / 60 )) system calls"
-echo "64-image run: $(( (end - start) / 1000 )) microseconds"
+echo "64-image run: $(( (end - start) / 1000 / runs )) microseconds (mean of $runs)"

@@ -140,26 +140,37 @@ TEST(Extraction, ExistingFileIsReplacedUnlessItsCutReadsNothing) {
 }
 
 // What stands at a name and is neither a file nor a link stays as it is.
-TEST(Extraction, NameTakenByADirectoryOrFifoIsReportedAndTheRecipeGoesOn) {
+TEST(Extraction, NameTakenByADirectoryIsReportedAndTheRecipeGoesOn) {
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
     Sandbox box;
     fs::create_directory(box.Work() / "MUS02");  // written from the assembly area
     fs::create_directory(box.Work() / "MUS03");  // cut straight from its sectors
-    const bool fifo = platform::MakeFifo(box.Work() / "MUS04");
     const RunResult run = RunOn(box, image.Build());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Recognised(KnownDisk::OriginalA) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") +
                            Cutting("MUS03") + Cutting("MUS04"));
-    EXPECT_EQ(run.err, CannotWrite("MUS02") + CannotWrite("MUS03") + (fifo ? CannotWrite("MUS04") : ""));
+    EXPECT_EQ(run.err, CannotWrite("MUS02") + CannotWrite("MUS03"));
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS02");
     files.erase("MUS03");
     files["MUS02/"] = {};
     files["MUS03/"] = {};
-    if (fifo) {
-        files.erase("MUS04");
-        files["MUS04|"] = {};
+    EXPECT_TRUE(SameFiles(run.files, files));
+}
+
+TEST(Extraction, NameTakenByAFifoIsReportedAndLeftAsItIs) {
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    Sandbox box;
+    if (!platform::MakeFifo(box.Work() / "MUS04")) {
+        GTEST_SKIP() << "this platform has no FIFO to put at a name";
     }
+    const RunResult run = RunOn(box, image.Build());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+    EXPECT_EQ(run.err, CannotWrite("MUS04"));
+    Files files = ExpectedFiles(KnownDisk::OriginalA, image);
+    files.erase("MUS04");
+    files["MUS04|"] = {};
     EXPECT_TRUE(SameFiles(run.files, files));
 }
 
