@@ -13,20 +13,6 @@ namespace {
 
 using namespace d88test;
 
-const char* Name(KnownDisk disk) {
-    switch (disk) {
-    case KnownDisk::OriginalA:
-        return "original_a";
-    case KnownDisk::OriginalB:
-        return "original_b";
-    case KnownDisk::BackupA:
-        return "backup_a";
-    case KnownDisk::BackupB:
-        return "backup_b";
-    }
-    return "disk";
-}
-
 Bytes Head(const Bytes& bytes, std::size_t size) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())));
 }
@@ -43,7 +29,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(dir);
         const auto put = [&](const std::string& name, const Bytes& bytes) { WriteFile(dir / (name + ".d88"), bytes); };
         for (KnownDisk disk : kAllKnownDisks) {
-            const std::string name = Name(disk);
+            const std::string name = DiskName(disk);
             const Image image = MakeKnownDisk(disk);
             const Bytes whole = image.Build();
             put(name, whole);

@@ -25,7 +25,7 @@ RunResult RunOn(const Sandbox& box, const Bytes& file) {
 
 TEST(Extraction, EachDiskAloneYieldsItsFiles) {
     for (KnownDisk disk : kAllKnownDisks) {
-        SCOPED_TRACE(static_cast<int>(disk));
+        SCOPED_TRACE(DiskName(disk));
         Sandbox box;
         const Image image = MakeKnownDisk(disk);
         const RunResult run = RunOn(box, image.Build());

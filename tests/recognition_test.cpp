@@ -66,21 +66,10 @@ TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
     Sandbox box;
     const std::string missing = Utf8(box.Work() / "no-such.d88");
     const std::string directory = Utf8(box.WriteImage({}).parent_path());
-    for (const std::string& path : {missing, directory}) {
-        SCOPED_TRACE(path);
-        const RunResult run = box.Run({path});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, Sjis("ファイルをオープンできません.\n"));
-        EXPECT_TRUE(run.files.empty());
-    }
-}
-
-// What opens but is no file to read at any position: taken for an empty
-// file, it would end the run with success and say nothing.
-TEST(CommandLine, PipeOrDeviceStopsTheRun) {
-    Sandbox box;
-    std::vector<std::string> paths = {platform::NullDevice()};
+    // The null device and a FIFO open, but are no file to read at any
+    // position: taken for an empty file, they would end the run with
+    // success and say nothing.
+    std::vector<std::string> paths = {missing, directory, platform::NullDevice()};
     const fs::path fifo = box.Inputs() / "fifo";
     if (platform::MakeFifo(fifo)) {
         paths.push_back(Utf8(fifo));  // as a pipe is, for `d88cut /dev/stdin` or `d88cut <(...)`
@@ -117,7 +106,7 @@ TEST(CommandLine, FileWithoutAWholeHeaderHoldsNoImage) {
 
 TEST(Recognition, EachKnownDiskIsAnnouncedAndCut) {
     for (KnownDisk disk : kAllKnownDisks) {
-        SCOPED_TRACE(static_cast<int>(disk));
+        SCOPED_TRACE(DiskName(disk));
         Sandbox box;
         const RunResult run = box.Run({Utf8(box.WriteImage(MakeKnownDisk(disk).Build()))});
         EXPECT_EQ(run.status, 0);

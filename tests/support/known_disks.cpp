@@ -37,6 +37,20 @@ std::vector<Sector> BackupTrack(std::uint8_t c, std::uint8_t h, std::uint32_t se
     return sectors;
 }
 
+const char* DiskName(KnownDisk disk) {
+    switch (disk) {
+    case KnownDisk::OriginalA:
+        return "original_a";
+    case KnownDisk::OriginalB:
+        return "original_b";
+    case KnownDisk::BackupA:
+        return "backup_a";
+    case KnownDisk::BackupB:
+        return "backup_b";
+    }
+    return "disk";
+}
+
 Image MakeKnownDisk(KnownDisk disk, std::uint32_t salt) {
     const auto seed = [&](int t, int r = 0) { return Seed(disk, salt, t, r); };
     Image image;

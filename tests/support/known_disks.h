@@ -14,6 +14,9 @@ enum class KnownDisk { OriginalA, OriginalB, BackupA, BackupB };
 inline constexpr KnownDisk kAllKnownDisks[] = {KnownDisk::OriginalA, KnownDisk::OriginalB, KnownDisk::BackupA,
                                                KnownDisk::BackupB};
 
+// A short name for file names and traces: "original_a" and so on.
+const char* DiskName(KnownDisk disk);
+
 // `salt` gives another set of sector contents for the same layout.
 Image MakeKnownDisk(KnownDisk disk, std::uint32_t salt = 0);
 

@@ -33,20 +33,6 @@ struct Case {
     Files files;
 };
 
-const char* DiskName(KnownDisk disk) {
-    switch (disk) {
-    case KnownDisk::OriginalA:
-        return "original-a";
-    case KnownDisk::OriginalB:
-        return "original-b";
-    case KnownDisk::BackupA:
-        return "backup-a";
-    case KnownDisk::BackupB:
-        return "backup-b";
-    }
-    return "";
-}
-
 Bytes AsBytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
