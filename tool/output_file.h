@@ -14,6 +14,8 @@
 
 struct PendingFile {
     static constexpr std::size_t kTempNameSize = 64;
+    // Temporary names taken by other runs are skipped, this many at most.
+    static constexpr unsigned kMaxAttempts = 100;
 
     const char* name = nullptr;
     d88io::FileHandle handle = d88io::kNoFile;

@@ -9,8 +9,6 @@
 
 namespace {
 
-// Temporary names taken by other runs are skipped, this many at most.
-constexpr unsigned kMaxAttempts = 100;
 // Less the umask, as for any new file.
 constexpr mode_t kNewFileMode = 0666;
 
@@ -46,7 +44,7 @@ bool CreatePending(const char* name, PendingFile& pending) {
     if (!MayReplace(name)) {
         return false;
     }
-    for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
         MakeTempName(name, attempt, pending.temp_name);
         // O_EXCL: never an existing file, and never one reached through a link.
         const int fd = open(pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);

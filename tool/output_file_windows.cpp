@@ -5,9 +5,6 @@
 
 namespace {
 
-// Temporary names taken by other runs are skipped, this many at most.
-constexpr unsigned kMaxAttempts = 100;
-
 // Nothing, a file or a link may be replaced; a folder stays as it is.
 bool MayReplace(const wchar_t* name) {
     const DWORD attributes = GetFileAttributesW(name);
@@ -39,7 +36,7 @@ bool CreatePending(const char* name, PendingFile& pending) {
     if (!d88io::ToWidePath(name, wide) || !MayReplace(wide.text)) {
         return false;
     }
-    for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
         MakeTempName(name, attempt, pending.temp_name);
         if (!d88io::ToWidePath(pending.temp_name, wide)) {
             return false;
