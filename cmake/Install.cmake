@@ -2,6 +2,11 @@
 # on Linux a .deb and a .tar.gz, for Windows a zip. One version, the
 # project's, runs through the manual page and every package name.
 
+if(EMSCRIPTEN)
+    include(${PROJECT_SOURCE_DIR}/web/install.cmake)
+    return()
+endif()
+
 configure_file(man/d88cut.1.in ${CMAKE_BINARY_DIR}/d88cut.1 @ONLY)
 
 if(WIN32)
