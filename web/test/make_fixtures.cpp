@@ -7,7 +7,9 @@
 //   DIR/NAME/status           the exit status, as text
 //   DIR/NAME/stdout, stderr   the console bytes
 //   DIR/NAME/files/FILE       every file cut
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -33,6 +35,19 @@ struct Case {
     Files files;
 };
 
+constexpr int kMostDisks = 64;
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+struct Far {
+    const char* name;
+    KnownDisk disk;
+    std::uint64_t further;
+};
+constexpr Far kFar[] = {
+    {.name = "size-2gib-further", .disk = KnownDisk::OriginalA, .further = 2 * kGiB},
+    {.name = "size-3gib-further", .disk = KnownDisk::BackupB, .further = 3 * kGiB},
+};
+
 Bytes AsBytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
@@ -55,6 +70,31 @@ std::vector<Case> Cases() {
         several.files = Merge(several.files, ExpectedFiles(disk, image));
     }
     cases.push_back(several);
+
+    // 64 disks, the most a file is examined for: the four in turn, each time
+    // with other contents, so that the files offered are the last of each.
+    Case most{.name = "sixty-four-disks"};
+    for (int i = 0; i < kMostDisks; ++i) {
+        const KnownDisk disk = kAllKnownDisks[i % std::size(kAllKnownDisks)];
+        const Image image = MakeKnownDisk(disk, static_cast<std::uint32_t>(i + 1));
+        const Bytes built = image.Build();
+        most.input.insert(most.input.end(), built.begin(), built.end());
+        most.out += CleanRunOutput(disk);
+        most.files = Merge(most.files, ExpectedFiles(disk, image));
+    }
+    cases.push_back(most);
+
+    // A disk whose size field points 2 GiB or 3 GiB past its end: it is cut,
+    // and the next image would begin beyond the end of the file, where
+    // there is none.
+    for (const Far& far : kFar) {
+        Image image = MakeKnownDisk(far.disk);
+        image.disk_size = static_cast<std::uint32_t>(image.Build().size() + far.further);
+        cases.push_back({.name = far.name,
+                         .input = image.Build(),
+                         .out = CleanRunOutput(far.disk),
+                         .files = ExpectedFiles(far.disk, image)});
+    }
 
     // A disk of the Original layout whose boot sector bears no signature.
     Image unknown = MakeKnownDisk(KnownDisk::OriginalA, 3);
