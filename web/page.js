@@ -120,7 +120,7 @@ const WORDS = {
     times: (count) => `${count} 回`,
     noDisk: 'このファイルには既知のディスクがなかったので、何も切り出していません。',
     filesHeading: 'ダウンロード',
-    zip: 'すべてのファイルを 1 つの zip で',
+    zip: 'すべてのファイルをまとめた zip',
     bytes: (size) => `${bytesCount(size)} バイト`,
     noFiles: '切り出したファイルはありません。',
     problemsHeading: 'どうなったか',
@@ -566,7 +566,11 @@ function toolLines(result) {
 function bringResultIntoView() {
   const heading = document.getElementById('result-heading');
   heading.focus({ preventScroll: true });
-  document.getElementById('result').scrollIntoView({ block: 'start' });
+  const section = document.getElementById('result');
+  const box = section.getBoundingClientRect();
+  if (box.top < 0 || box.bottom > innerHeight) {
+    section.scrollIntoView({ block: box.height <= innerHeight ? 'nearest' : 'start' });
+  }
 }
 
 // --- Picks and drops ----------------------------------------------------------
