@@ -9,9 +9,9 @@
 //   DIR/NAME/files/FILE       every file cut
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 

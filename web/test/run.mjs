@@ -35,6 +35,9 @@ const MEGABYTE = 1024 * 1024;
 const TIMEOUT = 10000;  // ms for anything the page is waited for
 const SIZE_LIMIT = 256 * MEGABYTE;  // the page's own limit
 const RACE_SIZE = 200 * MEGABYTE;   // large enough to lose any race against a small file
+// A file the browser cannot read: Linux says it holds 4,096 bytes, and
+// fewer arrive.
+const UNREADABLE = '/sys/kernel/mm/transparent_hugepage/enabled';
 const WCAG_21_AA = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
 const LANGUAGES = {
   ja: ['--lang=ja', '--accept-lang=ja,en'],
@@ -583,10 +586,14 @@ async function picks(page, label, language) {
   report(`${label}: a large file (${largeTook} ms) then a small one at once, the small one's result stays`,
          [...compare(small, got, language), ...(got.focused ? [] : ['focus lost'])], page);
 
-  for (const [path, says] of [
+  const bad = [
     [empty, { en: /empty\.d88 is empty/, ja: /empty\.d88 は空なので/ }],
     [tooLarge, { en: /too-large\.d88 is 256 MB, larger than the 256 MB/, ja: /too-large\.d88 は 256 MB あり/ }],
-  ]) {
+  ];
+  if (existsSync(UNREADABLE)) {
+    bad.push([UNREADABLE, { en: /enabled could not be read/, ja: /enabled を読めませんでした/ }]);
+  }
+  for (const [path, says] of bad) {
     await pick(page, path);
     got = await shown(page);
     report(`${label}: ${path.split('/').pop()} gets a message`,
