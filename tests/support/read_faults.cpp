@@ -87,7 +87,7 @@ extern "C" ssize_t __wrap_pread(int fd, void* dest, std::size_t count, off_t off
     case ReadFault::ShortEvery:
         if (count > 1) {
             Fault();
-            count = (count + 1) / 2;
+            count = (count + 2) / 3;
         }
         break;
     case ReadFault::EndAt:
