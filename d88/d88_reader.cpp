@@ -58,6 +58,7 @@ bool D88Reader::Open(const char* path) {
     // A new file starts with nothing selected, whatever the last one had.
     ClearSelection();
     std::fill(std::begin(track_table), std::end(track_table), std::uint8_t{0});
+    read_failed = false;
     file = d88io::OpenForReading(path);
     if (file == d88io::kNoFile) {
         return false;
@@ -68,7 +69,6 @@ bool D88Reader::Open(const char* path) {
         return false;
     }
     file_size = static_cast<std::uint64_t>(size);
-    read_failed = false;
     IndexImages();
     if (read_failed) {
         Close();
