@@ -31,8 +31,10 @@ ReadPlan PlanFromEnvironment() {
         const char* prefix;
         ReadFault fault;
     };
-    constexpr Name kNames[] = {{"error:", ReadFault::ErrorAt},   {"interrupt:", ReadFault::InterruptAt},
-                               {"short", ReadFault::ShortEvery}, {"end:", ReadFault::EndAt},
+    constexpr Name kNames[] = {{"error:", ReadFault::ErrorAt},
+                               {"interrupt:", ReadFault::InterruptAt},
+                               {"short", ReadFault::ShortEvery},
+                               {"end:", ReadFault::EndAt},
                                {"past2gib", ReadFault::ErrorPast2GiB}};
     for (const Name& name : kNames) {
         const std::size_t length = std::strlen(name.prefix);

@@ -9,10 +9,10 @@ namespace d88test::faults {
 
 enum class ReadFault {
     None,
-    ErrorAt,      // read number `at` (from 1) fails with EIO
-    InterruptAt,  // read number `at` fails with EINTR, once
-    ShortEvery,   // every read brings a third of what it asks, rounded up
-    EndAt,        // from read number `at` on the file seems to end: a file cut short
+    ErrorAt,        // read number `at` (from 1) fails with EIO
+    InterruptAt,    // read number `at` fails with EINTR, once
+    ShortEvery,     // every read brings a third of what it asks, rounded up
+    EndAt,          // from read number `at` on the file seems to end: a file cut short
     ErrorPast2GiB,  // a read at 2 GiB or beyond fails, as a pread with a 32-bit offset does
 };
 

@@ -51,7 +51,7 @@ RunResult Sandbox::RunWithReadFaults(const std::string& plan, const std::vector<
 }
 
 bool Sandbox::HasReadFaults() {
-    return std::string_view(D88CUT_READ_FAULTS_EXE) != "";
+    return !std::string_view(D88CUT_READ_FAULTS_EXE).empty();
 }
 
 RunResult Sandbox::Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
