@@ -26,23 +26,35 @@ void AddFiller(Image& image, int first_track) {
     }
 }
 
+// What a run that met no failure prints and leaves.
+struct CleanRun {
+    std::string out;
+    Files files;
+
+    void Expect(const RunResult& run) const {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameFiles(run.files, files));
+    }
+};
+
 // Backup A, then Original B: nine files, each written once, by every kind of
 // step, from reads spread over the file.
 struct Fixture {
     Image a = MakeKnownDisk(KnownDisk::BackupA, 1);
     Image b = MakeKnownDisk(KnownDisk::OriginalB, 2);
     Bytes file;
-    std::string out;
-    Files files;
+    CleanRun clean;
     Files earlier;
 
     Fixture() {
         AddFiller(a, 40);  // between track 10 and track 78
         AddFiller(b, 4);   // between track 2 and track 8
         file = Concat({a.Build(), b.Build()});
-        out = CleanRunOutput(KnownDisk::BackupA) + CleanRunOutput(KnownDisk::OriginalB);
-        files = Merge(ExpectedFiles(KnownDisk::BackupA, a), ExpectedFiles(KnownDisk::OriginalB, b));
-        for (const auto& [name, bytes] : files) {
+        clean = {.out = CleanRunOutput(KnownDisk::BackupA) + CleanRunOutput(KnownDisk::OriginalB),
+                 .files = Merge(ExpectedFiles(KnownDisk::BackupA, a), ExpectedFiles(KnownDisk::OriginalB, b))};
+        for (const auto& [name, bytes] : clean.files) {
             earlier[name] = Bytes(name.begin(), name.end());
         }
     }
@@ -60,21 +72,14 @@ struct Fixture {
     void ExpectStopped(const RunResult& run) const {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, Sjis("ファイルをオープンできません.\n"));
-        ASSERT_TRUE(out.starts_with(run.out)) << run.out;
+        ASSERT_TRUE(clean.out.starts_with(run.out)) << run.out;
         Files left = earlier;
-        for (const auto& [name, bytes] : files) {
+        for (const auto& [name, bytes] : clean.files) {
             if (run.out.find(Cutting(name)) != std::string::npos) {
                 left[name] = bytes;
             }
         }
         EXPECT_TRUE(SameFiles(run.files, left));
-    }
-
-    void ExpectClean(const RunResult& run) const {
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, files));
     }
 };
 
@@ -99,7 +104,7 @@ TEST_F(ReadFaults, FailedReadStopsTheRunAndKeepsEveryEarlierFile) {
         Sandbox box;
         const RunResult run = fixture.Run(box, "error:" + std::to_string(n));
         if (run.status == 0) {
-            fixture.ExpectClean(run);
+            fixture.clean.Expect(run);
             reads = n - 1;
         } else {
             fixture.ExpectStopped(run);
@@ -124,10 +129,10 @@ TEST_F(ReadFaults, InterruptedAndShortReadsGoOnWhereTheyStopped) {
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         Sandbox box;
-        fixture.ExpectClean(fixture.Run(box, "interrupt:" + std::to_string(n)));
+        fixture.clean.Expect(fixture.Run(box, "interrupt:" + std::to_string(n)));
     }
     Sandbox box;
-    fixture.ExpectClean(fixture.Run(box, "short"));
+    fixture.clean.Expect(fixture.Run(box, "short"));
 }
 
 // --- Headers that point far past the end of the file ---------------------
@@ -147,6 +152,8 @@ TEST(FarHeaders, ImageBeyondTheEndOfTheFileIsNotThere) {
         Image first = MakeKnownDisk(KnownDisk::OriginalA);
         first.disk_size = c.disk_size;
         const Bytes file = Concat({first.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
+        const CleanRun clean = {.out = CleanRunOutput(KnownDisk::OriginalA),
+                                .files = ExpectedFiles(KnownDisk::OriginalA, first)};
         std::vector<std::string> plans = {""};
         if (Sandbox::HasReadFaults()) {
             plans.emplace_back("past2gib");
@@ -155,11 +162,7 @@ TEST(FarHeaders, ImageBeyondTheEndOfTheFileIsNotThere) {
             SCOPED_TRACE(plan);
             Sandbox box;
             const std::vector<std::string> args = {Utf8(box.WriteImage(file))};
-            const RunResult run = plan.empty() ? box.Run(args) : box.RunWithReadFaults(plan, args);
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-            EXPECT_EQ(run.err, "");
-            EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::OriginalA, first)));
+            clean.Expect(plan.empty() ? box.Run(args) : box.RunWithReadFaults(plan, args));
         }
     }
 }
