@@ -22,7 +22,8 @@ void AddFiller(Image& image, int first_track) {
     for (int t = first_track; t < first_track + 2; ++t) {
         const auto c = static_cast<std::uint8_t>(t / 2);
         const auto h = static_cast<std::uint8_t>(t % 2);
-        image.tracks[t] = {Sector{.c = c, .h = h, .r = 1, .n = 6, .data = Pattern(500U + t, kFillerSize)}};
+        image.tracks[t] = {
+            Sector{.c = c, .h = h, .r = 1, .n = 6, .data = Pattern(500U + static_cast<std::uint32_t>(t), kFillerSize)}};
     }
 }
 
