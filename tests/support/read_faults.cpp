@@ -1,8 +1,5 @@
 #include "support/read_faults.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +8,7 @@ namespace d88test::faults {
 
 namespace {
 
-constexpr off_t k2GiB = off_t{1} << 31;
+constexpr std::uint64_t k2GiB = std::uint64_t{1} << 31;
 
 struct State {
     bool planned = false;
@@ -65,11 +62,7 @@ std::uint64_t FirstFaultAt() {
     return state.first_fault;
 }
 
-// The names --wrap gives the call as made and the call itself.
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-extern "C" ssize_t __real_pread(int fd, void* dest, std::size_t count, off_t offset);
-
-extern "C" ssize_t __wrap_pread(int fd, void* dest, std::size_t count, off_t offset) {
+ReadOutcome NextRead(std::uint64_t offset, std::size_t count) {
     if (!state.planned) {
         PlanReads(PlanFromEnvironment());
     }
@@ -82,32 +75,29 @@ extern "C" ssize_t __wrap_pread(int fd, void* dest, std::size_t count, off_t off
     case ReadFault::InterruptAt:
         if (n == plan.at) {
             Fault();
-            errno = plan.fault == ReadFault::ErrorAt ? EIO : EINTR;
-            return -1;
+            return {.error = plan.fault == ReadFault::ErrorAt ? EIO : EINTR};
         }
         break;
     case ReadFault::ShortEvery:
         if (count > 1) {
             Fault();
-            count = (count + 2) / 3;
+            return {.count = (count + 2) / 3};
         }
         break;
     case ReadFault::EndAt:
         if (n >= plan.at) {
             Fault();
-            return 0;
+            return {.ends = true};
         }
         break;
     case ReadFault::ErrorPast2GiB:
         if (offset >= k2GiB) {
             Fault();
-            errno = EIO;
-            return -1;
+            return {.error = EIO};
         }
         break;
     }
-    return __real_pread(fd, dest, count, offset);
+    return {.count = count};
 }
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 }  // namespace d88test::faults

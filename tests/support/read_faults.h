@@ -1,8 +1,9 @@
 // Faults planted in the one call the reader reads the file with. A program
-// linked with `-Wl,--wrap=pread` and read_faults.cpp sends every pread of
-// the product through here; the plan says which reads go wrong and how.
+// linked with `-Wl,--wrap=pread` and read_faults_pread.cpp sends every pread
+// of the product through here; the plan says which reads go wrong and how.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace d88test::faults {
@@ -31,5 +32,14 @@ void PlanReads(ReadPlan plan);
 // The reads seen since, and the number of the first one the plan changed (0: none yet).
 std::uint64_t ReadsSeen();
 std::uint64_t FirstFaultAt();
+
+// What the plan makes of the next read, of `count` bytes at `offset`: an
+// error number to fail with, the end of the file, or how many bytes to ask.
+struct ReadOutcome {
+    int error = 0;
+    bool ends = false;
+    std::size_t count = 0;
+};
+ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
 
 }  // namespace d88test::faults
