@@ -68,7 +68,7 @@ const WORDS = {
     unwritable: (names) => `The tool could not write ${names}.`,
     unsupported: 'The tool stopped at an image with an unsupported disk format (it has no usable track 2). ' +
       'The images after it were not examined; any file cut before it is offered above.',
-    cannotOpen: 'The tool could not read this file.',
+    cannotOpen: 'The tool could not read this file and stopped; any file cut before that is offered above.',
     replaced: (count) => `This file holds ${count} known disks, one after the other. Where two of them give ` +
       'files of the same name, the later disk’s file replaced the earlier one’s: the files offered are the last ' +
       'ones cut.',
@@ -132,7 +132,7 @@ const WORDS = {
     unwritable: (names) => `${names} を書き出せませんでした。`,
     unsupported: '未対応のディスク形式のイメージ（使えるトラック 2 が無い）があったので、そこで止まりました。' +
       'それより後のイメージは調べていません。それまでに切り出したファイルは上にあります。',
-    cannotOpen: 'このファイルを読めませんでした。',
+    cannotOpen: 'このファイルを読めなかったので、そこで止まりました。それまでに切り出したファイルは上にあります。',
     replaced: (count) => `このファイルには既知のディスクが ${count} 枚続けて入っています。同じ名前のファイルは` +
       '後のディスクのものが前のディスクのものを置き換えたので、ダウンロードできるのは最後に切り出したものです。',
     dropped: (count, name) => `${count} 個のファイルが一度にドロップされたので、最初の ${name} だけを読みました。` +

@@ -7,6 +7,7 @@
 //   DIR/NAME/status           the exit status, as text
 //   DIR/NAME/stdout, stderr   the console bytes
 //   DIR/NAME/files/FILE       every file cut
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -35,7 +36,7 @@ struct Case {
     Files files;
 };
 
-constexpr int kMostDisks = 64;
+constexpr std::size_t kMostDisks = 64;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 struct Far {
@@ -74,7 +75,7 @@ std::vector<Case> Cases() {
     // 64 disks, the most a file is examined for: the four in turn, each time
     // with other contents, so that the files offered are the last of each.
     Case most{.name = "sixty-four-disks"};
-    for (int i = 0; i < kMostDisks; ++i) {
+    for (std::size_t i = 0; i < kMostDisks; ++i) {
         const KnownDisk disk = kAllKnownDisks[i % std::size(kAllKnownDisks)];
         const Image image = MakeKnownDisk(disk, static_cast<std::uint32_t>(i + 1));
         const Bytes built = image.Build();
