@@ -1,8 +1,9 @@
 #!/bin/sh
 # Prints what one more image costs d88cut: instructions (callgrind) and system
 # calls (strace), as the difference between a 64-image and a 4-image file
-# divided by 60, so that start-up cancels out; then the wall time of the
-# 64-image run, the mean of ten. Needs valgrind and strace.
+# divided by 60, so that start-up cancels out; then the reads of the D88 file
+# and the wall time of the 64-image run, the latter the mean of ten. Needs
+# valgrind and strace.
 set -eu
 tool=$1
 make_files=$2
@@ -22,6 +23,11 @@ syscalls() {
     awk '$NF == "total" { print $4 }' "$work/strace.txt"
 }
 
+reads() {
+    strace -f -e trace=pread64 -c -o "$work/reads.txt" "$tool" "$1" >/dev/null
+    awk '$NF == "pread64" { print $4 }' "$work/reads.txt"
+}
+
 i4=$(instructions ../images4.d88)
 i64=$(instructions ../images64.d88)
 s4=$(syscalls ../images4.d88)
@@ -34,4 +40,4 @@ done
 end=$(date +%s%N)
 
 echo "per image: $(( (i64 - i4) / 60 )) instructions, $(( (s64 - s4) / 60 )) system calls"
-echo "64-image run: $(( (end - start) / 1000 / runs )) microseconds (mean of $runs)"
+echo "64-image run: $(reads ../images64.d88) reads, $(( (end - start) / 1000 / runs )) microseconds (mean of $runs)"

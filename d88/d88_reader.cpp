@@ -58,11 +58,17 @@ bool D88Reader::Open(const char* path) {
     // A new file starts with nothing selected, whatever the last one had.
     ClearSelection();
     std::fill(std::begin(track_table), std::end(track_table), std::uint8_t{0});
+    read_failed = false;
     file = d88io::OpenForReading(path);
     if (file == d88io::kNoFile) {
         return false;
     }
-    read_failed = false;
+    const std::int64_t size = d88io::FileSize(file);
+    if (size < 0) {
+        Close();
+        return false;
+    }
+    file_size = static_cast<std::uint64_t>(size);
     IndexImages();
     if (read_failed) {
         Close();
@@ -87,7 +93,8 @@ void D88Reader::EmptyWindow() {
 }
 
 // Makes the window hold `count` bytes from `offset` on, reading from there
-// unless it holds them already; fewer arrive only where the file ends.
+// unless it holds them already; fewer arrive only where the file ends or
+// has failed.
 inline D88Reader::Bytes D88Reader::Fetch(std::uint64_t offset, std::size_t count) {
     if (offset >= window_offset && offset - window_offset <= window_size) {
         const auto at = static_cast<std::size_t>(offset - window_offset);
@@ -100,11 +107,22 @@ inline D88Reader::Bytes D88Reader::Fetch(std::uint64_t offset, std::size_t count
 }
 
 D88Reader::Bytes D88Reader::Refill(std::uint64_t offset, std::size_t count) {
-    const std::int64_t got = d88io::ReadAt(file, offset, window, kWindowSize);
-    read_failed = read_failed || got < 0;
+    constexpr Bytes kNothing = {nullptr, 0};
+    if (read_failed || offset >= file_size) {
+        return kNothing;  // past the end it had at Open: no read, whatever the platform makes of such an offset
+    }
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, file_size - offset));
+    const std::int64_t got = d88io::ReadAt(file, offset, window, wanted);
+    if (got != static_cast<std::int64_t>(wanted)) {
+        // A read error, or the file has shrunk: what is there now can no
+        // longer be told from what is not.
+        read_failed = true;
+        EmptyWindow();
+        return kNothing;
+    }
     window_offset = offset;
-    window_size = got < 0 ? 0 : static_cast<std::size_t>(got);
-    window_ends_file = window_size < kWindowSize;
+    window_size = wanted;
+    window_ends_file = offset + wanted == file_size;
     return {window, std::min(count, window_size)};
 }
 
@@ -127,7 +145,6 @@ void D88Reader::ClearSelection() {
     disk_size = 0;
     media_type = -1;
     std::fill(std::begin(name), std::end(name), '\0');
-    EmptyWindow();
 }
 
 bool D88Reader::SelectImage(int index) {
@@ -140,7 +157,7 @@ bool D88Reader::SelectImage(int index) {
     }
     const Bytes header = Fetch(image_offsets[index], kHeaderSize);
     if (header.size < kHeaderSize) {
-        return false;  // the file has shrunk since it was indexed
+        return false;  // the file has failed since it was indexed
     }
     image_offset = static_cast<std::int64_t>(image_offsets[index]);
     std::copy_n(header.data + kTrackTableOffset, sizeof track_table, track_table);

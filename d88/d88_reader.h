@@ -27,10 +27,15 @@ public:
     D88Reader& operator=(const D88Reader&) = delete;
     ~D88Reader();
 
-    // With a path: opens the file and indexes its images; false when it
-    // cannot be opened, cannot be read at any position, or a read fails.
-    // With nullptr: closes it, returns true.
+    // With a path: opens the file, notes its size and indexes its images;
+    // false when it cannot be opened, cannot be read at any position, or a
+    // read fails. With nullptr: closes it, returns true.
     bool Open(const char* path);
+    // Whether the open file has failed: the platform reported a read error,
+    // or the file ended before the size it had at Open. A sector that is not
+    // there is no failure. Once failed, nothing more is read and every read
+    // below returns 0.
+    bool Failed() const { return read_failed; }
     int ImageCount() const { return image_count; }
     // Loads the header of image `index` (0-based) as the selected image.
     bool SelectImage(int index);
@@ -85,11 +90,13 @@ private:
     int media_type = -1;
     char name[kNameLength + 1] = {};
 
-    // What the last read brought in. A new selection or a new file empties
-    // it, so nothing read for one image is ever served for another.
-    std::uint64_t window_offset = 0;
-    std::size_t window_size = 0;    // bytes that arrived
-    bool window_ends_file = false;  // the read stopped at the end of the file
+    // The file as it was at Open: nothing at or past its end is ever read.
+    std::uint64_t file_size = 0;
     bool read_failed = false;
+    // What the last read brought in, keyed by file offset alone: the same
+    // bytes serve every image they belong to. A new file empties it.
+    std::uint64_t window_offset = 0;
+    std::size_t window_size = 0;       // bytes that arrived
+    bool window_ends_file = false;     // the window reaches the end of the file
     std::uint8_t window[kWindowSize];  // only the first window_size bytes are ever read
 };

@@ -16,6 +16,9 @@ inline constexpr FileHandle kNoFile = -1;
 // or a terminal would give up its bytes only once, in order.
 FileHandle OpenForReading(const char* path);
 
+// The file's size in bytes, or -1 when it cannot be told.
+std::int64_t FileSize(FileHandle file);
+
 // Reads up to `count` bytes from `offset` on into `dest`; returns how many
 // arrived, fewer only at the end of the file, or -1 after a read error.
 std::int64_t ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* dest, std::size_t count);

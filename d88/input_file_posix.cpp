@@ -24,6 +24,12 @@ FileHandle OpenForReading(const char* path) {
     return fd;
 }
 
+std::int64_t FileSize(FileHandle file) {
+    // The end as a seek finds it: for a block device, fstat gives no size.
+    const off_t end = lseek(static_cast<int>(file), 0, SEEK_END);
+    return end < 0 ? -1 : static_cast<std::int64_t>(end);
+}
+
 std::int64_t ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* dest, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

@@ -24,6 +24,14 @@ FileHandle OpenForReading(const char* path) {
     return reinterpret_cast<FileHandle>(file);
 }
 
+std::int64_t FileSize(FileHandle file) {
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &size)) {
+        return -1;
+    }
+    return size.QuadPart;
+}
+
 std::int64_t ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* dest, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

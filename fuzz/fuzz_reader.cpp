@@ -4,12 +4,16 @@
 // one, with limits, size codes and sector ranges taken from the input's
 // last bytes. Destination buffers are
 // exactly as large as each read may fill, so any write past one is caught.
+// One byte more plans a fault in the file's reads: an error, an early end
+// or an interruption at a read it numbers. The reader must then have failed
+// exactly when an error or an early end was met, and read nothing after it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "d88/d88_reader.h"
 #include "fuzz/scratch.h"
+#include "support/read_faults.h"
 
 namespace {
 
@@ -26,15 +30,25 @@ struct Params {
     std::size_t limit = 1024;
     std::size_t total = 4096;
     int run_size_code = -1;  // -1: the listed sector's own
+    d88test::faults::ReadPlan faults;
 };
+
+d88test::faults::ReadPlan TakeFaults(std::uint8_t b) {
+    using d88test::faults::ReadFault;
+    constexpr ReadFault kFaults[] = {ReadFault::None, ReadFault::ErrorAt, ReadFault::EndAt, ReadFault::InterruptAt};
+    constexpr unsigned kReadBits = 4;  // the low bits number the read, from 1
+    constexpr unsigned kReadMask = (1U << kReadBits) - 1;
+    return {.fault = kFaults[(b >> kReadBits) % std::size(kFaults)], .at = (b & kReadMask) + 1U};
+}
 
 Params TakeParams(const std::uint8_t* data, std::size_t size) {
     Params p;
-    constexpr std::size_t kParamBytes = 8;
+    constexpr std::size_t kParamBytes = 9;
     if (size < kParamBytes) {
         return p;
     }
     const std::uint8_t* b = data + size - kParamBytes;
+    p.faults = TakeFaults(b[8]);
     p.first = b[0];
     p.last = b[1];
     p.capacity = b[2] % (kMaxListed * kIdSize + 1);  // not always a multiple of 4
@@ -83,13 +97,29 @@ void ExpectNothingRead(D88Reader& reader, Buffers& b) {
 
 }  // namespace
 
+// Whether the reader has failed exactly when the plan made a read fail, and
+// has read nothing since.
+bool FailedAsPlanned(const D88Reader& reader, const d88test::faults::ReadPlan& plan) {
+    using d88test::faults::ReadFault;
+    const std::uint64_t fault_at = d88test::faults::FirstFaultAt();
+    const bool failing = plan.fault == ReadFault::ErrorAt || plan.fault == ReadFault::EndAt;
+    if (!failing || fault_at == 0) {
+        return !reader.Failed();
+    }
+    return reader.Failed() && d88test::faults::ReadsSeen() == fault_at;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = fuzz::WriteInput(data, size);
+    const Params p = TakeParams(data, size);
+    d88test::faults::PlanReads(p.faults);
     D88Reader reader;
     if (!reader.Open(path.c_str())) {
+        if (!FailedAsPlanned(reader, p.faults)) {
+            __builtin_trap();
+        }
         return 0;
     }
-    const Params p = TakeParams(data, size);
     Buffers buffers{std::vector<std::uint8_t>(p.capacity), std::vector<std::uint8_t>(p.limit),
                     std::vector<std::uint8_t>(p.total)};
     reader.SetSectorRange(p.first, p.last);
@@ -103,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int t = -1; t <= D88Reader::kTrackCount; ++t) {
             ExerciseTrack(reader, t, p, buffers);
         }
+    }
+    if (!FailedAsPlanned(reader, p.faults)) {
+        __builtin_trap();
     }
     reader.Open(nullptr);
     return 0;

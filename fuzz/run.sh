@@ -8,6 +8,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 build=$PWD/build/fuzz  # absolute: the tool target runs in a directory of its own
+# Everything a run leaves that is not worth keeping goes in one scratch
+# directory, removed however the run ends: each fuzzing process's private
+# directory (made under TMPDIR) and the logs of -jobs (made in the current
+# directory, and copied to standard error as each job ends).
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/d88cut-fuzz-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
+cd "$scratch"
 "$build/fuzz/make_corpus" "$build/seeds"
 for target in fuzz_reader fuzz_tool; do
     corpus="$build/corpus/$target"

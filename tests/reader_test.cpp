@@ -3,14 +3,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "d88/d88_reader.h"
 #include "support/d88_builder.h"
+#include "support/read_faults.h"
 #include "support/sandbox.h"
 
 namespace d88test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ReaderTest : public ::testing::Test {
 protected:
@@ -243,6 +247,51 @@ TEST_F(ReaderTest, TrackReadForOneImageIsNeverServedForAnother) {
         EXPECT_EQ(Read(2, 1, 0, 2, 3, 1024), image.Data(2, 2));
         EXPECT_EQ(Read(2, 1, 0, 1, 3, 1024), image.Data(2, 1));
     }
+}
+
+// --- A file that fails, and reads that are never made -----------------------
+
+TEST_F(ReaderTest, FileShorterThanAtOpenHasFailedAnAbsentSectorHasNot) {
+    Image image;
+    image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024)};
+    image.tracks[3] = {MakeSector(1, 1, 1, 6, 60000)};  // two of these are more than one read
+    image.tracks[4] = {MakeSector(2, 0, 1, 6, 60000)};
+    image.tracks[5] = {MakeSector(2, 1, 1, 3, 1024)};
+    LoadAndSelect(image);
+    EXPECT_TRUE(Read(2, 1, 0, 9, 3, 1024).empty());
+    EXPECT_TRUE(Read(9, 4, 1, 1, 3, 1024).empty());
+    EXPECT_FALSE(reader.Failed());
+    fs::resize_file(box.Inputs() / "disk.d88", image.Build().size() - 512);
+    EXPECT_TRUE(Read(5, 2, 1, 1, 3, 1024).empty());
+    EXPECT_TRUE(reader.Failed());
+    // Once failed, nothing is read, not even what was read before.
+    EXPECT_TRUE(Read(2, 1, 0, 1, 3, 1024).empty());
+    Bytes ids(4);
+    EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);
+    Load(image.Build());  // a new file starts afresh
+    EXPECT_FALSE(reader.Failed());
+}
+
+TEST_F(ReaderTest, ReadsOnlyWhatItDoesNotHoldAndNothingPastTheEnd) {
+    if (!Sandbox::HasReadFaults()) {
+        GTEST_SKIP() << "the reads cannot be counted here";
+    }
+    Image first = Named("FIRST");
+    first.tracks[2] = {MakeSector(1, 0, 1, 3, 1024)};
+    Image second = Named("SECOND");
+    second.tracks[2] = {MakeSector(1, 0, 1, 3, 512)};
+    second.entries[3] = 0xA0000000U;  // 2.5 GiB on, inside the disk size but past the file's end
+    second.disk_size = 0xC0000000U;   // the next image would be 3 GiB on
+    faults::PlanReads({});
+    Load(Concat({first.Build(), second.Build()}));
+    EXPECT_EQ(reader.ImageCount(), 2);
+    for (int index : {0, 1, 0, 1}) {
+        ASSERT_TRUE(reader.SelectImage(index));
+        EXPECT_EQ(Read(2, 1, 0, 1, 3, 1024), (index == 0 ? first : second).Data(2, 1));
+    }
+    EXPECT_TRUE(Read(3, 1, 1, 1, 3, 1024).empty());
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(faults::ReadsSeen(), 1U);  // the whole file, once
 }
 
 // --- Usable tracks ----------------------------------------------------------

@@ -144,6 +144,10 @@ int RunD88Cut(int argc, const char* const* argv, Workspace& workspace) {
     bool any_failed = false;
     for (int i = 0; i < workspace.reader.ImageCount(); ++i) {
         const Outcome outcome = ExamineImage(workspace, i);
+        if (workspace.reader.Failed()) {
+            Complain(msg::kCannotOpen);  // as for a file that cannot be opened; files written stay
+            return kExitStopped;
+        }
         if (outcome == Outcome::NoFormatTrack) {
             Complain(msg::kUnsupportedFormat);
             return kExitStopped;  // later images are not examined; files written stay

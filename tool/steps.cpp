@@ -12,11 +12,15 @@ namespace {
 // Reads the step's run from byte `skip` on into `dest` and returns how much
 // of the run arrived. Whatever did not arrive is zeroed, so no slice ever
 // carries bytes left by an earlier step or image; a shortfall is reported
-// here, once.
+// here, once. When the file itself failed, nothing arrived: the run stops,
+// and that is reported where it stops.
 std::size_t ReadRun(D88Reader& reader, const Step& step, std::uint8_t* dest, std::size_t skip) {
     const std::size_t wanted = ReadLength(step);
     const SectorAddress& at = step.at;
     const std::size_t got = reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, wanted, skip);
+    if (reader.Failed()) {
+        return 0;
+    }
     std::fill(dest + (std::max(got, skip) - skip), dest + (wanted - skip), std::uint8_t{0});
     if (got < wanted) {
         Complain(msg::kWrongImage);
@@ -92,6 +96,9 @@ bool RunRecipe(Workspace& workspace, Recipe recipe) {
     bool all_done = true;
     for (const Step& step : recipe) {
         all_done = RunStep(workspace, step) && all_done;
+        if (workspace.reader.Failed()) {
+            return false;  // no step after a failed file
+        }
     }
     return all_done;
 }

@@ -56,5 +56,6 @@ constexpr bool FitsBuffers(Recipe recipe) {
     return true;
 }
 
-// Runs every step in order, each to its end; true when none reported a failure.
+// Runs every step in order, each to its end; true when none reported a
+// failure. Stops at once when the reader's file fails; that step writes nothing.
 bool RunRecipe(Workspace& workspace, Recipe recipe);

@@ -23,6 +23,8 @@ struct Launch {
     std::filesystem::path err;      // where standard error goes
     // Where the platform can: no file the program writes may grow past this.
     std::optional<std::uint64_t> file_size_limit;
+    // NAME=VALUE, added to the environment the program inherits.
+    std::vector<std::string> environment;
 };
 
 // Runs the program to its end with no standard input; its exit status, or

@@ -33,6 +33,13 @@ namespace {
             _exit(126);
         }
     }
+    for (const std::string& entry : launch.environment) {
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos ||
+            setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
+            _exit(126);
+        }
+    }
     execv(launch.program.c_str(), argv.data());
     _exit(127);
 }

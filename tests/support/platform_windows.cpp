@@ -99,8 +99,18 @@ int Run(const Launch& launch) {
     PROCESS_INFORMATION process = {};
     const std::wstring program = launch.program.wstring();
     const std::wstring work = launch.work.wstring();
+    // Set here for the child to inherit, and taken away again once it has.
+    std::vector<std::wstring> names;
+    for (const std::string& entry : launch.environment) {
+        const std::size_t equals = entry.find('=');
+        names.push_back(Widen(entry.substr(0, equals)));
+        SetEnvironmentVariableW(names.back().c_str(), Widen(entry.substr(equals + 1)).c_str());
+    }
     const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, work.c_str(),
                                         &startup, &process);
+    for (const std::wstring& name : names) {
+        SetEnvironmentVariableW(name.c_str(), nullptr);
+    }
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "support/platform.h"
+#include "support/read_faults.h"
 
 namespace d88test {
 
@@ -44,14 +45,25 @@ RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::st
     return Launch(path, path, args, std::nullopt);
 }
 
+RunResult Sandbox::RunWithReadFaults(const std::string& plan, const std::vector<std::string>& args) const {
+    return Launch(D88CUT_READ_FAULTS_EXE, "d88cut", args, std::nullopt,
+                  {std::string(faults::kPlanVariable) + "=" + plan});
+}
+
+bool Sandbox::HasReadFaults() {
+    return !std::string_view(D88CUT_READ_FAULTS_EXE).empty();
+}
+
 RunResult Sandbox::Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                          std::optional<std::uint64_t> file_size_limit) const {
+                          std::optional<std::uint64_t> file_size_limit,
+                          const std::vector<std::string>& environment) const {
     platform::Launch launch{.program = program,
                             .argv = {argv0},
                             .work = work_,
                             .out = root_ / "stdout",
                             .err = root_ / "stderr",
-                            .file_size_limit = file_size_limit};
+                            .file_size_limit = file_size_limit,
+                            .environment = environment};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     RunResult result;
     result.status = platform::Run(launch);

@@ -43,10 +43,15 @@ public:
                   std::optional<std::uint64_t> file_size_limit = std::nullopt) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
+    // Runs the tool built with faults planted in its reads, under `plan`
+    // (support/read_faults.h); only where HasReadFaults().
+    RunResult RunWithReadFaults(const std::string& plan, const std::vector<std::string>& args) const;
+    static bool HasReadFaults();
 
 private:
     RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                     std::optional<std::uint64_t> file_size_limit) const;
+                     std::optional<std::uint64_t> file_size_limit,
+                     const std::vector<std::string>& environment = {}) const;
 
     std::filesystem::path root_;
     std::filesystem::path work_;
