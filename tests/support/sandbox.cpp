@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/platform.h"
 
 namespace d88test {
 
@@ -37,25 +36,31 @@ fs::path Sandbox::WriteImage(const Bytes& bytes) const {
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& argv0,
                        std::optional<std::uint64_t> file_size_limit) const {
-    return Launch(D88CUT_EXE, argv0, args, file_size_limit);
+    return Launch(D88CUT_EXE, argv0, args, {.file_size_limit = file_size_limit});
+}
+
+RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) const {
+    return Launch(D88CUT_EXE, "d88cut", args, options);
 }
 
 RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::string>& args) const {
-    return Launch(path, path, args, std::nullopt);
+    return Launch(path, path, args, {});
 }
 
 RunResult Sandbox::Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                          std::optional<std::uint64_t> file_size_limit) const {
+                          const RunOptions& options) const {
     platform::Launch launch{.program = program,
                             .argv = {argv0},
                             .work = work_,
                             .out = root_ / "stdout",
                             .err = root_ / "stderr",
-                            .file_size_limit = file_size_limit};
+                            .file_size_limit = options.file_size_limit,
+                            .stdout_to = options.stdout_to,
+                            .env = options.env};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     RunResult result;
-    result.status = platform::Run(launch);
-    result.out = ReadText(launch.out);
+    result.status = platform::Run(launch, &result.signal);
+    result.out = options.stdout_to == platform::Stdout::File ? ReadText(launch.out) : "";
     result.err = ReadText(launch.err);
     result.files = ListFiles(work_);
     return result;
