@@ -49,28 +49,33 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
         GTEST_SKIP() << "no library can be preloaded here";
     }
     struct Case {
+        KnownDisk disk;
         const char* fault;
         const char* fails;
     };
+    // Backup A cuts DRIVER, then puts MUS00 to MUS04 together; Backup B cuts
+    // MUS05 and MUS06, then puts MUS07 together.
     const Case cases[] = {
-        {.fault = "write:1:ENOSPC", .fails = "DRIVER"},
-        {.fault = "fdatasync:2:EIO", .fails = "MUS00"},
-        {.fault = "close:3:EIO", .fails = "MUS01"},
-        {.fault = "rename:4:EIO", .fails = "MUS02"},  // put together in the assembly area
-        {.fault = "fdatasync:4:EIO", .fails = "MUS02"},
-        {.fault = "rename:6:EIO", .fails = "MUS04"},
+        {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER"},
+        {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00"},
+        {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01"},
+        {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02"},
+        {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02"},
+        {.disk = kDisk, .fault = "rename:6:EIO", .fails = "MUS04"},
+        {.disk = KnownDisk::BackupA, .fault = "write:5:ENOSPC", .fails = "MUS03"},
+        {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07"},
     };
-    const Image image = MakeKnownDisk(kDisk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
+        const Image image = MakeKnownDisk(c.disk);
         Sandbox box;
-        const Files earlier = PutEarlierFiles(box, kDisk, image);
+        const Files earlier = PutEarlierFiles(box, c.disk, image);
         const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))},
                                       RunOptions{.env = WithFaults({std::string("D88CUT_FAULT=") + c.fault})});
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, CleanRunOutput(kDisk));
+        EXPECT_EQ(run.out, CleanRunOutput(c.disk));
         EXPECT_EQ(run.err, CannotWrite(c.fails));
-        Files files = ExpectedFiles(kDisk, image);
+        Files files = ExpectedFiles(c.disk, image);
         files[c.fails] = earlier.at(c.fails);
         EXPECT_TRUE(SameFiles(run.files, files));
     }
