@@ -3,7 +3,6 @@
 // Faults are made by a library preloaded into the tool (support/write_faults.cpp).
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,14 +92,18 @@ TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
         std::vector<std::string> done;  // in place before the signal
         const char* interrupted;
     };
+    // The numbers kill -l gives them on every POSIX system; Windows has no SIGHUP.
+    constexpr int kSigHup = 1;
+    constexpr int kSigInt = 2;
+    constexpr int kSigTerm = 15;
     const Case cases[] = {
-        {.fault = "fdatasync:1:SIGINT", .signal = SIGINT, .done = {}, .interrupted = "DRIVER"},
+        {.fault = "fdatasync:1:SIGINT", .signal = kSigInt, .done = {}, .interrupted = "DRIVER"},
         {.fault = "fdatasync:4:SIGTERM",
-         .signal = SIGTERM,
+         .signal = kSigTerm,
          .done = {"DRIVER", "MUS00", "MUS01"},
          .interrupted = "MUS02"},
         {.fault = "fdatasync:6:SIGHUP",
-         .signal = SIGHUP,
+         .signal = kSigHup,
          .done = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03"},
          .interrupted = "MUS04"},
     };

@@ -4,7 +4,19 @@
 
 #include "tool/output_file.h"
 
-void MakeTempName(const char* name, std::uint64_t number, char (&out)[PendingFile::kTempNameSize]) {
+namespace {
+
+// Where this run's temporary names start, drawn when the first is made.
+std::uint64_t first_number = 0;
+bool first_drawn = false;
+
+}  // namespace
+
+void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::kTempNameSize]) {
+    if (!first_drawn) {
+        first_number = RandomNumber();
+        first_drawn = true;
+    }
     constexpr char kSuffix[] = ".d88cut-";
     constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
     constexpr std::size_t kDigitRoom = 21;  // any 64-bit number in decimal, and the terminator
@@ -14,6 +26,6 @@ void MakeTempName(const char* name, std::uint64_t number, char (&out)[PendingFil
     std::memcpy(out + 1, name, length);
     std::memcpy(out + 1 + length, kSuffix, kSuffixLength);
     char* digits = out + 1 + length + kSuffixLength;
-    char* end = std::to_chars(digits, digits + kDigitRoom - 1, number).ptr;  // always fits
+    char* end = std::to_chars(digits, digits + kDigitRoom - 1, first_number + attempt).ptr;  // always fits
     *end = '\0';
 }

@@ -46,8 +46,12 @@ bool CommitPending(PendingFile& pending, const std::uint8_t* bytes, std::size_t 
 // disk. Nothing is said when that fails; every file is in place already.
 void FlushOutputs();
 
-// Writes into `out` the temporary name for `name` with the given number:
-// hidden, and with a suffix that no output name has. A run starts its
-// numbers at a random one and counts up, so that names left by a run that
-// was killed never stand in the way of a later one.
-void MakeTempName(const char* name, std::uint64_t number, char (&out)[PendingFile::kTempNameSize]);
+// Writes into `out` the temporary name for `name` on the given attempt:
+// hidden, and with a suffix that no output name has. The numbers of a run's
+// names start at a random one and count up, so that names left by a run
+// that was killed almost never stand in the way of a later one.
+void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::kTempNameSize]);
+
+// A random number, drawn the platform's own way; where none can be had,
+// one that differs from run to run.
+std::uint64_t RandomNumber();

@@ -58,17 +58,6 @@ private:
     sigset_t before_ = {};
 };
 
-// The first number of this run's temporary names: random, so that names
-// left by an earlier run are almost never met; the time and the process
-// stand in where no random bytes can be had.
-std::uint64_t FirstTempNumber() {
-    std::uint64_t number = 0;
-    if (getentropy(&number, sizeof number) != 0) {
-        number = static_cast<std::uint64_t>(std::time(nullptr)) << 32 ^ static_cast<std::uint64_t>(getpid());
-    }
-    return number;
-}
-
 // Nothing, a file or a link may be replaced; a directory, a FIFO or a
 // device stays as it is. `mode` becomes the permission bits a file there
 // has, or those of a new file.
@@ -107,6 +96,14 @@ void Abandon(PendingFile& pending) {
 
 }  // namespace
 
+std::uint64_t RandomNumber() {
+    std::uint64_t number = 0;
+    if (getentropy(&number, sizeof number) != 0) {
+        number = static_cast<std::uint64_t>(std::time(nullptr)) << 32 ^ static_cast<std::uint64_t>(getpid());
+    }
+    return number;
+}
+
 void PrepareOutputs() {
     // A closed console then fails its writes, which cost nothing but the lines.
     std::signal(SIGPIPE, SIG_IGN);
@@ -130,9 +127,8 @@ bool CreatePending(const char* name, PendingFile& pending) {
     if (!MayReplace(name, mode, keep_mode)) {
         return false;
     }
-    static const std::uint64_t first = FirstTempNumber();
     for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
-        MakeTempName(name, first + attempt, pending.temp_name);
+        MakeTempName(name, attempt, pending.temp_name);
         const SignalsHeld held;
         // O_EXCL: never an existing file, and never one reached through a link.
         const int fd = open(pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);

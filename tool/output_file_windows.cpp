@@ -37,17 +37,6 @@ BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
     return FALSE;
 }
 
-// The first number of this run's temporary names: random, so that names
-// left by an earlier run are almost never met.
-std::uint64_t FirstTempNumber() {
-    unsigned int high = 0;
-    unsigned int low = 0;
-    if (rand_s(&high) != 0 || rand_s(&low) != 0) {
-        return GetTickCount64() << 32 ^ GetCurrentProcessId();
-    }
-    return std::uint64_t{high} << 32 | low;
-}
-
 // Nothing, a file or a link may be replaced; a folder stays as it is, and so
 // does a read-only file, which Windows would not let be replaced.
 bool MayReplace(const wchar_t* name) {
@@ -85,6 +74,15 @@ bool ShowFile(HANDLE file) {
 
 }  // namespace
 
+std::uint64_t RandomNumber() {
+    unsigned int high = 0;
+    unsigned int low = 0;
+    if (rand_s(&high) != 0 || rand_s(&low) != 0) {
+        return GetTickCount64() << 32 ^ GetCurrentProcessId();
+    }
+    return std::uint64_t{high} << 32 | low;
+}
+
 void PrepareOutputs() {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
@@ -94,9 +92,8 @@ bool CreatePending(const char* name, PendingFile& pending) {
     if (!d88io::ToWidePath(name, wide_name) || !MayReplace(wide_name.text)) {
         return false;
     }
-    static const std::uint64_t first = FirstTempNumber();
     for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
-        MakeTempName(name, first + attempt, pending.temp_name);
+        MakeTempName(name, attempt, pending.temp_name);
         const PendingLocked locked;
         if (!d88io::ToWidePath(pending.temp_name, wide_temp)) {
             return false;
