@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr KnownDisk kDisk = KnownDisk::OriginalA;
 
 bool CanInjectFaults() {
-    return platform::CanSetEnvironment() && std::string(D88CUT_WRITE_FAULTS) != "";
+    return platform::CanSetEnvironment() && !std::string(D88CUT_WRITE_FAULTS).empty();
 }
 
 std::vector<std::string> WithFaults(const std::vector<std::string>& settings) {
@@ -129,9 +129,8 @@ TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
 
 TEST(Outputs, ConsoleThatTakesNothingStopsNoCut) {
     const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
-    const Files files =
-        Merge(ExpectedFiles(KnownDisk::OriginalA, MakeKnownDisk(KnownDisk::OriginalA)),
-              ExpectedFiles(KnownDisk::BackupB, MakeKnownDisk(KnownDisk::BackupB)));
+    const Files files = Merge(ExpectedFiles(KnownDisk::OriginalA, MakeKnownDisk(KnownDisk::OriginalA)),
+                              ExpectedFiles(KnownDisk::BackupB, MakeKnownDisk(KnownDisk::BackupB)));
     for (platform::Stdout to : {platform::Stdout::ClosedPipe, platform::Stdout::FullDevice}) {
         SCOPED_TRACE(static_cast<int>(to));
         if (!platform::CanSendStdoutTo(to)) {
@@ -183,7 +182,8 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
                 }
             }
         }
-        const std::vector<std::string> env = c.start_at_zero ? WithFaults({"D88CUT_RANDOM=zero"}) : std::vector<std::string>{};
+        const std::vector<std::string> env =
+            c.start_at_zero ? WithFaults({"D88CUT_RANDOM=zero"}) : std::vector<std::string>{};
         const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, RunOptions{.env = env});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");

@@ -33,8 +33,9 @@ extern "C" void OnEndingSignal(int signal_number) {
     if (temp != nullptr) {
         unlink(temp);
     }
-    // SA_RESETHAND restored the default action: raised again, the signal
-    // ends the process once this returns, and the caller sees it did.
+    // With the default action back, the signal raised again ends the
+    // process once this returns, and the caller sees it did.
+    std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
@@ -89,7 +90,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
 }
 
 // Removes the temporary file and forgets it.
-void Abandon(PendingFile& pending) {
+void Abandon(const PendingFile& pending) {
     unlink(pending.temp_name);
     pending_temp.store(nullptr);
 }
@@ -109,7 +110,6 @@ void PrepareOutputs() {
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = OnEndingSignal;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal_number : kEndingSignals) {
         struct sigaction before = {};

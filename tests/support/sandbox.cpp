@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-
 namespace d88test {
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 //   D88CUT_RANDOM=zero         random bytes are all zero, so that the
 //                              tool's temporary names are known in advance.
 #include <dlfcn.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <csignal>
@@ -94,6 +94,8 @@ Function* Next(const char* name) {
 
 }  // namespace
 
+// The C library declares these with reserved parameter names.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 ssize_t write(int fd, const void* bytes, size_t count) {
@@ -143,3 +145,4 @@ int getentropy(void* buffer, size_t length) {
 }
 
 }  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
