@@ -1,4 +1,5 @@
 #include "tool/entry.h"
+#include "tool/output_file.h"
 
 namespace {
 
@@ -8,5 +9,8 @@ Workspace workspace;
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunD88Cut(argc, argv, workspace);
+    PrepareOutputs();
+    const int status = RunD88Cut(argc, argv, workspace);
+    FlushOutputs();
+    return status;
 }

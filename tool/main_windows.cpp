@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "tool/entry.h"
+#include "tool/output_file.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ const char* Narrow(const wchar_t* text, UINT code_page, char* out) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    PrepareOutputs();
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     const int count = argc < kMaxArguments ? argc : kMaxArguments;
@@ -41,5 +43,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < count; ++i) {
         narrow[i] = Narrow(argv[i], i == 0 ? CP_ACP : CP_UTF8, arguments[i]);
     }
-    return RunD88Cut(count, narrow, workspace);
+    const int status = RunD88Cut(count, narrow, workspace);
+    FlushOutputs();
+    return status;
 }

@@ -16,15 +16,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr mode_t kUmask = 022;
+
+// A descriptor for standard output that takes no byte, or one on `out`.
+int OpenStdout(const Launch& launch) {
+    switch (launch.stdout_to) {
+    case Stdout::File:
+        break;
+    case Stdout::ClosedPipe: {
+        int ends[2] = {-1, -1};
+        if (pipe(ends) != 0) {
+            return -1;
+        }
+        close(ends[0]);
+        return ends[1];
+    }
+    case Stdout::FullDevice:
+        return open("/dev/full", O_WRONLY);
+    }
+    return open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+
 // Child side: into the working folder, streams to files, limits, then the program.
-[[noreturn]] void Exec(const Launch& launch, std::vector<char*>& argv) {
+[[noreturn]] void Exec(const Launch& launch, std::vector<char*>& argv, std::vector<char*>& env) {
     const int in_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_fd = OpenStdout(launch);
     const int err_fd = open(launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(launch.work.c_str()) != 0 || dup2(in_fd, 0) < 0 ||
         dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
         _exit(126);
     }
+    umask(kUmask);
     if (launch.file_size_limit) {
         // A write past the limit then fails with EFBIG instead of killing the program.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -33,14 +55,7 @@ namespace {
             _exit(126);
         }
     }
-    for (const std::string& entry : launch.environment) {
-        const std::size_t equals = entry.find('=');
-        if (equals == std::string::npos ||
-            setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
-            _exit(126);
-        }
-    }
-    execv(launch.program.c_str(), argv.data());
+    execve(launch.program.c_str(), argv.data(), env.data());
     _exit(127);
 }
 
@@ -54,7 +69,7 @@ fs::path MakeTempDir() {
     return pattern;
 }
 
-int Run(const Launch& launch) {
+int Run(const Launch& launch, int* ended_by) {
     std::vector<std::string> words = launch.argv;
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -62,16 +77,28 @@ int Run(const Launch& launch) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> settings = launch.env;
+    std::vector<char*> env;
+    for (char** setting = environ; *setting != nullptr; ++setting) {
+        env.push_back(*setting);
+    }
+    for (std::string& setting : settings) {
+        env.push_back(setting.data());
+    }
+    env.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        Exec(launch, argv);
+        Exec(launch, argv, env);
     }
     int wait_status = 0;
     if (waitpid(pid, &wait_status, 0) != pid) {
         throw std::runtime_error("waitpid failed");
+    }
+    if (ended_by != nullptr) {
+        *ended_by = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
     }
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
@@ -82,6 +109,22 @@ bool CanMakeLinks() {
 
 bool CanLimitFileSize() {
     return true;
+}
+
+bool CanSendStdoutTo(Stdout /*kind*/) {
+    return true;
+}
+
+bool CanSetEnvironment() {
+    return true;
+}
+
+bool ReadOnlyFileIsKept() {
+    return false;
+}
+
+std::shared_ptr<void> HoldOpen(const fs::path& /*path*/) {
+    return nullptr;
 }
 
 bool MakeFifo(const fs::path& path) {

@@ -79,7 +79,7 @@ fs::path MakeTempDir() {
     throw std::runtime_error("cannot make a temporary folder");
 }
 
-int Run(const Launch& launch) {
+int Run(const Launch& launch, int* /*ended_by*/) {
     std::wstring line;
     for (const std::string& arg : launch.argv) {
         if (!line.empty()) {
@@ -101,7 +101,7 @@ int Run(const Launch& launch) {
     const std::wstring work = launch.work.wstring();
     // Set here for the child to inherit, and taken away again once it has.
     std::vector<std::wstring> names;
-    for (const std::string& entry : launch.environment) {
+    for (const std::string& entry : launch.env) {
         const std::size_t equals = entry.find('=');
         names.push_back(Widen(entry.substr(0, equals)));
         SetEnvironmentVariableW(names.back().c_str(), Widen(entry.substr(equals + 1)).c_str());
@@ -133,6 +133,28 @@ bool CanMakeLinks() {
 // No limit on the size of a process's files exists; a job object limits memory only.
 bool CanLimitFileSize() {
     return false;
+}
+
+bool CanSendStdoutTo(Stdout kind) {
+    return kind == Stdout::File;
+}
+
+bool CanSetEnvironment() {
+    return false;
+}
+
+// Windows refuses to replace a read-only file.
+bool ReadOnlyFileIsKept() {
+    return true;
+}
+
+std::shared_ptr<void> HoldOpen(const fs::path& path) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    return {handle, [](HANDLE held) { CloseHandle(held); }};
 }
 
 bool MakeFifo(const fs::path& /*path*/) {

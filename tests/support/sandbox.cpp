@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/platform.h"
 #include "support/read_faults.h"
 
 namespace d88test {
@@ -38,16 +37,20 @@ fs::path Sandbox::WriteImage(const Bytes& bytes) const {
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& argv0,
                        std::optional<std::uint64_t> file_size_limit) const {
-    return Launch(D88CUT_EXE, argv0, args, file_size_limit);
+    return Launch(D88CUT_EXE, argv0, args, {.file_size_limit = file_size_limit});
+}
+
+RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) const {
+    return Launch(D88CUT_EXE, "d88cut", args, options);
 }
 
 RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::string>& args) const {
-    return Launch(path, path, args, std::nullopt);
+    return Launch(path, path, args, {});
 }
 
 RunResult Sandbox::RunWithReadFaults(const std::string& plan, const std::vector<std::string>& args) const {
-    return Launch(D88CUT_READ_FAULTS_EXE, "d88cut", args, std::nullopt,
-                  {std::string(faults::kPlanVariable) + "=" + plan});
+    return Launch(D88CUT_READ_FAULTS_EXE, "d88cut", args,
+                  {.env = {std::string(faults::kPlanVariable) + "=" + plan}});
 }
 
 bool Sandbox::HasReadFaults() {
@@ -55,19 +58,19 @@ bool Sandbox::HasReadFaults() {
 }
 
 RunResult Sandbox::Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                          std::optional<std::uint64_t> file_size_limit,
-                          const std::vector<std::string>& environment) const {
+                          const RunOptions& options) const {
     platform::Launch launch{.program = program,
                             .argv = {argv0},
                             .work = work_,
                             .out = root_ / "stdout",
                             .err = root_ / "stderr",
-                            .file_size_limit = file_size_limit,
-                            .environment = environment};
+                            .file_size_limit = options.file_size_limit,
+                            .stdout_to = options.stdout_to,
+                            .env = options.env};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     RunResult result;
-    result.status = platform::Run(launch);
-    result.out = ReadText(launch.out);
+    result.status = platform::Run(launch, &result.signal);
+    result.out = options.stdout_to == platform::Stdout::File ? ReadText(launch.out) : "";
     result.err = ReadText(launch.err);
     result.files = ListFiles(work_);
     return result;
