@@ -1,3 +1,4 @@
+#include "tool/console.h"
 #include "tool/entry.h"
 
 namespace {
@@ -8,5 +9,6 @@ Workspace workspace;
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenConsole();
     return RunD88Cut(argc, argv, workspace);
 }
