@@ -37,26 +37,37 @@ fs::path Sandbox::WriteImage(const Bytes& bytes) const {
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& argv0,
                        std::optional<std::uint64_t> file_size_limit) const {
-    return Launch(D88CUT_EXE, argv0, args, file_size_limit);
+    platform::Launch launch = Prepare(D88CUT_EXE, argv0, args);
+    launch.file_size_limit = file_size_limit;
+    return Launch(launch);
+}
+
+RunResult Sandbox::RunTogether(const std::vector<std::string>& args) const {
+    platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
+    launch.err = launch.out;
+    return Launch(launch);
+}
+
+platform::Launch Sandbox::LaunchOf(const std::vector<std::string>& args) const {
+    return Prepare(D88CUT_EXE, "d88cut", args);
 }
 
 RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::string>& args) const {
-    return Launch(path, path, args, std::nullopt);
+    return Launch(Prepare(path, path, args));
 }
 
-RunResult Sandbox::Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                          std::optional<std::uint64_t> file_size_limit) const {
-    platform::Launch launch{.program = program,
-                            .argv = {argv0},
-                            .work = work_,
-                            .out = root_ / "stdout",
-                            .err = root_ / "stderr",
-                            .file_size_limit = file_size_limit};
+platform::Launch Sandbox::Prepare(const std::string& program, const std::string& argv0,
+                                  const std::vector<std::string>& args) const {
+    platform::Launch launch{.program = program, .argv = {argv0}, .work = work_, .out = root_ / "stdout", .err = root_ / "stderr"};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    return launch;
+}
+
+RunResult Sandbox::Launch(const platform::Launch& launch) const {
     RunResult result;
     result.status = platform::Run(launch);
     result.out = ReadText(launch.out);
-    result.err = ReadText(launch.err);
+    result.err = launch.err == launch.out ? std::string() : ReadText(launch.err);
     result.files = ListFiles(work_);
     return result;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/d88_builder.h"
+#include "support/platform.h"
 
 namespace d88test {
 
@@ -41,12 +42,19 @@ public:
     // the platform can, no file it writes may grow past `file_size_limit`.
     RunResult Run(const std::vector<std::string>& args, const std::string& argv0 = "d88cut",
                   std::optional<std::uint64_t> file_size_limit = std::nullopt) const;
+    // Runs d88cut with both streams into one file, as `2>&1` sends them:
+    // `out` holds both, `err` nothing.
+    RunResult RunTogether(const std::vector<std::string>& args) const;
+    // How d88cut is started with `args` in the working directory, for the
+    // runs on a terminal or console of the platform's.
+    platform::Launch LaunchOf(const std::vector<std::string>& args) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
 
 private:
-    RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                     std::optional<std::uint64_t> file_size_limit) const;
+    platform::Launch Prepare(const std::string& program, const std::string& argv0,
+                             const std::vector<std::string>& args) const;
+    RunResult Launch(const platform::Launch& launch) const;
 
     std::filesystem::path root_;
     std::filesystem::path work_;
