@@ -18,9 +18,9 @@ namespace {
 
 TEST(Console, EveryMessageSaysTheSameInBothForms) {
     const std::vector<msg::Text> messages = {
-        msg::kUsage,      msg::kCannotOpen, msg::kUnsupportedFormat, msg::kOriginalA,     msg::kOriginalB,
-        msg::kBackupA,    msg::kBackupB,    msg::kCutting,           msg::kWrongImage,    msg::kCannotWrite,
-        msg::kDropHint,   msg::kOutputFolder, msg::kPressEnter,
+        msg::kUsage,    msg::kCannotOpen,   msg::kUnsupportedFormat, msg::kOriginalA,  msg::kOriginalB,
+        msg::kBackupA,  msg::kBackupB,      msg::kCutting,           msg::kWrongImage, msg::kCannotWrite,
+        msg::kDropHint, msg::kOutputFolder, msg::kPressEnter,
     };
     for (const msg::Text& text : messages) {
         SCOPED_TRACE(std::string(text.utf8));
@@ -83,18 +83,19 @@ TEST(Console, TerminalShowsUtf8OnlyInAUtf8LocaleAndAPipeAlwaysGetsShiftJis) {
 TEST(Console, WindowOfItsOwnShowsTheJapaneseTextAndWhereTheFilesWentUntilEnter) {
     Sandbox box;
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
-    const std::optional<platform::Screen> screen = platform::RunInOwnConsole(
-        box.LaunchOf({Utf8(box.WriteImage(image.Build()))}), "Press Enter to close.");
+    const std::optional<platform::Screen> screen =
+        platform::RunInOwnConsole(box.LaunchOf({Utf8(box.WriteImage(image.Build()))}), "Press Enter to close.");
     if (!screen) {
         GTEST_SKIP() << "this platform has no consoles";
     }
     EXPECT_EQ(screen->status, 0);
     EXPECT_TRUE(screen->waited);
-    EXPECT_EQ(screen->shown, "[Original] Disk A を認識しました.\n"
-                             "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
-                             "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
-                             "出力先フォルダ / Output folder:\n" +
-                                 Utf8(box.Work()) + "\nEnter キーを押すと閉じます. / Press Enter to close.\n");
+    EXPECT_EQ(screen->shown,
+              "[Original] Disk A を認識しました.\n"
+              "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
+              "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
+              "出力先フォルダ / Output folder:\n" +
+                  Utf8(box.Work()) + "\nEnter キーを押すと閉じます. / Press Enter to close.\n");
     EXPECT_TRUE(SameFiles(ListFiles(box.Work()), ExpectedFiles(KnownDisk::OriginalA, image)));
 }
 

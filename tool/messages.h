@@ -21,8 +21,9 @@ inline constexpr char kProgramName[] = "d88cut";
 
 // ファイルをオープンできません.
 inline constexpr Text kCannotOpen = {
-    .sjis = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9"
-            "\x82\xf1.\n",
+    .sjis =
+        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9"
+        "\x82\xf1.\n",
     .utf8 = "ファイルをオープンできません.\n",
 };
 
@@ -59,8 +60,9 @@ inline constexpr Text kCutting = {.sjis = "cutting ... %s\n", .utf8 = "cutting .
 // ディスクイメージが違うっぽいです.
 // A step could not read all of its sectors.
 inline constexpr Text kWrongImage = {
-    .sjis = "\x83\x66\x83\x42\x83\x58\x83\x4e\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xe1\x82\xa4\x82\xc1\x82\xdb"
-            "\x82\xa2\x82\xc5\x82\xb7.\n",
+    .sjis =
+        "\x83\x66\x83\x42\x83\x58\x83\x4e\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xe1\x82\xa4\x82\xc1\x82\xdb"
+        "\x82\xa2\x82\xc5\x82\xb7.\n",
     .utf8 = "ディスクイメージが違うっぽいです.\n",
 };
 
@@ -77,8 +79,9 @@ inline constexpr Text kCannotWrite = {
 // D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.
 // After the usage line, when the program was started without a file.
 inline constexpr Text kDropHint = {
-    .sjis = "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0 d88cut.exe \x82\xc9\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5"
-            "\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2. / Drop a D88 file onto d88cut.exe.\n",
+    .sjis =
+        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0 d88cut.exe \x82\xc9\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5"
+        "\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2. / Drop a D88 file onto d88cut.exe.\n",
     .utf8 = "D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.\n",
 };
 
@@ -92,8 +95,9 @@ inline constexpr Text kOutputFolder = {
 // Enter キーを押すと閉じます. / Press Enter to close.
 // Last; the window stays open until Enter.
 inline constexpr Text kPressEnter = {
-    .sjis = "Enter \x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb7\x82\xc6\x95\xc2\x82\xb6\x82\xdc\x82\xb7. / Press Enter to "
-            "close.\n",
+    .sjis =
+        "Enter \x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb7\x82\xc6\x95\xc2\x82\xb6\x82\xdc\x82\xb7. / Press Enter to "
+        "close.\n",
     .utf8 = "Enter キーを押すと閉じます. / Press Enter to close.\n",
 };
 

@@ -32,10 +32,10 @@ int Run(const Launch& launch);
 
 // What a person at a program's terminal or console window saw.
 struct Screen {
-    int status = -1;     // as Run returns it
-    std::string shown;   // see RunOnTerminal and RunInOwnConsole
-    std::string piped;   // standard error, where it went through a pipe
-    bool waited = false; // whether the program still ran once its prompt showed
+    int status = -1;      // as Run returns it
+    std::string shown;    // see RunOnTerminal and RunInOwnConsole
+    std::string piped;    // standard error, where it went through a pipe
+    bool waited = false;  // whether the program still ran once its prompt showed
 };
 
 // Runs the program in `launch.work` with its standard streams on a new

@@ -238,9 +238,9 @@ int Run(const Launch& launch) {
     PROCESS_INFORMATION process = {};
     const std::wstring program = launch.program.wstring();
     const std::wstring work = launch.work.wstring();
-    const BOOL started = listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                                  EXTENDED_STARTUPINFO_PRESENT, nullptr, work.c_str(),
-                                                  &startup.StartupInfo, &process);
+    const BOOL started =
+        listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+                                 nullptr, work.c_str(), &startup.StartupInfo, &process);
     DeleteProcThreadAttributeList(list);
     if (!started) {
         throw std::runtime_error("cannot start " + launch.program.string());
@@ -264,8 +264,8 @@ std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& p
     const std::wstring work = launch.work.wstring();
     // A console of its own, as Explorer gives; without a window, which a
     // machine with no display cannot show. Nothing is inherited.
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        work.c_str(), &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, work.c_str(),
+                        &startup, &process)) {
         throw std::runtime_error("cannot start " + launch.program.string());
     }
     const Handle process_handle(process.hProcess);
@@ -279,8 +279,9 @@ std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& p
         if (attached.Attached()) {
             const Handle output = OpenConsole(L"CONOUT$");
             const Handle input = OpenConsole(L"CONIN$");
-            const bool prompted =
-                WaitUntil([&] { return ReadScreen(output.get()).find(prompt) != std::string::npos; });
+            const bool prompted = WaitUntil([&] {
+                return ReadScreen(output.get()).find(prompt) != std::string::npos || !Running(process.hProcess);
+            });
             Sleep(kStillWaitingMs);
             screen.waited = prompted && Running(process.hProcess);
             TypeEnter(input.get());

@@ -58,7 +58,8 @@ RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::st
 
 platform::Launch Sandbox::Prepare(const std::string& program, const std::string& argv0,
                                   const std::vector<std::string>& args) const {
-    platform::Launch launch{.program = program, .argv = {argv0}, .work = work_, .out = root_ / "stdout", .err = root_ / "stderr"};
+    platform::Launch launch{
+        .program = program, .argv = {argv0}, .work = work_, .out = root_ / "stdout", .err = root_ / "stderr"};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
     return launch;
 }
