@@ -47,7 +47,7 @@ TEST(CommandLine, UsageNamesTheProgramAsInvoked) {
     // any: each line must come out whole. Windows holds a command line under
     // 32,768 characters.
     std::vector<std::string> names = {"/opt/tools/cutter"};
-    for (std::size_t length : {235, 236, 237, 255, 256, 257, 512, 4096, 32000}) {
+    for (std::size_t length : {235U, 236U, 237U, 255U, 256U, 257U, 512U, 4096U, 32000U}) {
         names.push_back("/opt/" + std::string(length - 5, 'x'));
     }
     for (const std::string& name : names) {
