@@ -12,17 +12,24 @@ using terminal::Stream;
 
 terminal::Sinks sinks;
 
+// Where a format takes its name.
+constexpr std::string_view kNameMark = "%s";
+
 // The line in the form its stream's sink takes, with the one "%s" of the
 // format, if any, standing for `name`.
 void Print(Stream stream, const msg::Text& text, std::string_view name) {
     const Sink sink = stream == Stream::Out ? sinks.out : sinks.err;
     const std::string_view format = sink == Sink::Utf8Terminal ? text.utf8 : text.sjis;
-    const std::size_t mark = format.find("%s");
+    const std::size_t mark = format.find(kNameMark);
     if (mark == std::string_view::npos) {
         terminal::WriteLine(stream, sink, std::array{format});
         return;
     }
-    terminal::WriteLine(stream, sink, std::array{format.substr(0, mark), name, format.substr(mark + 2)});
+    // Cut by hand: substr would bring the library's exception machinery in.
+    const std::string_view head(format.data(), mark);
+    const std::size_t after = mark + kNameMark.size();
+    const std::string_view tail(format.data() + after, format.size() - after);
+    terminal::WriteLine(stream, sink, std::array{head, name, tail});
 }
 
 }  // namespace
