@@ -1,3 +1,4 @@
+#include "tool/console.h"
 #include "tool/entry.h"
 #include "tool/output_file.h"
 
@@ -10,6 +11,7 @@ Workspace workspace;
 
 int main(int argc, char** argv) {
     PrepareOutputs();
+    OpenConsole();
     const int status = RunD88Cut(argc, argv, workspace);
     FlushOutputs();
     return status;

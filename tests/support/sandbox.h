@@ -52,6 +52,12 @@ public:
                   std::optional<std::uint64_t> file_size_limit = std::nullopt) const;
     // Runs d88cut on `args` in the surroundings `options` give.
     RunResult Run(const std::vector<std::string>& args, const RunOptions& options) const;
+    // Runs d88cut with both streams into one file, as `2>&1` sends them:
+    // `out` holds both, `err` nothing.
+    RunResult RunTogether(const std::vector<std::string>& args) const;
+    // How d88cut is started with `args` in the working directory, for the
+    // runs on a terminal or console of the platform's.
+    platform::Launch LaunchOf(const std::vector<std::string>& args) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
     // Runs the tool built with faults planted in its reads, under `plan`
@@ -60,8 +66,9 @@ public:
     static bool HasReadFaults();
 
 private:
-    RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                     const RunOptions& options) const;
+    platform::Launch Prepare(const std::string& program, const std::string& argv0,
+                             const std::vector<std::string>& args) const;
+    RunResult Launch(const platform::Launch& launch) const;
 
     std::filesystem::path root_;
     std::filesystem::path work_;
