@@ -6,5 +6,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
     set(CPACK_COMPONENTS_ALL program archive_docs)
 else()
+    # The zip unpacks into a folder of its own, named like the zip.
     set(CPACK_COMPONENTS_ALL program)
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 endif()

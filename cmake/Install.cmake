@@ -10,10 +10,19 @@ endif()
 configure_file(man/d88cut.1.in ${CMAKE_BINARY_DIR}/d88cut.1 @ONLY)
 
 if(WIN32)
-    # A zip for people who have no package manager: the exe, the README, the
-    # licence and the manual as text, side by side.
+    # A zip for people who have no package manager: the exe, a guide for
+    # Windows users, the licence and the manual as text, side by side in one
+    # folder. The README is for developers and stays out.
     install(TARGETS d88cut RUNTIME DESTINATION . COMPONENT program)
-    install(FILES README.md LICENSE DESTINATION . COMPONENT program)
+    install(FILES LICENSE DESTINATION . COMPONENT program)
+    # The guide as Notepad shows it whatever the system's code page: UTF-8
+    # marked by a byte-order mark, with CR LF line ends.
+    configure_file(man/windows-guide.txt.in ${CMAKE_BINARY_DIR}/windows/guide.txt @ONLY)
+    file(READ ${CMAKE_BINARY_DIR}/windows/guide.txt guide)
+    string(REPLACE "\n" "\r\n" guide "${guide}")
+    string(ASCII 239 187 191 byte_order_mark)
+    file(WRITE ${CMAKE_BINARY_DIR}/windows/README.txt "${byte_order_mark}${guide}")
+    install(FILES ${CMAKE_BINARY_DIR}/windows/README.txt DESTINATION . COMPONENT program)
     find_program(GROFF groff)
     if(GROFF)
         add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/d88cut.txt

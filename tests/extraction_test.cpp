@@ -175,29 +175,38 @@ TEST(Extraction, NameTakenByAFifoIsReportedAndLeftAsItIs) {
 }
 
 // A write that fails part-way leaves the earlier file of that name whole,
-// and no temporary file behind.
+// and no temporary file behind: in every kind of step, the files each
+// Backup disk puts together included.
 TEST(Extraction, FailedWriteKeepsTheEarlierFile) {
     if (!platform::CanLimitFileSize()) {
         GTEST_SKIP() << "this platform cannot limit the size of the files a program writes";
     }
-    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
-    Sandbox box;
-    Files earlier;
-    for (const auto& [name, bytes] : ExpectedFiles(KnownDisk::OriginalA, image)) {
-        earlier[name] = Bytes(name.begin(), name.end());
-        WriteFile(box.Work() / name, earlier[name]);
-    }
-    // DRIVER (4,096 bytes), MUS03 and MUS04 (2,048 each) do not fit; the rest do.
+    // Files of 2,048 bytes and more do not fit: DRIVER, MUS03, MUS04, MUS06
+    // and MUS07; the rest do.
     constexpr std::uint64_t kLimit = 2000;
-    const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, "d88cut", kLimit);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-    EXPECT_EQ(run.err, CannotWrite("DRIVER") + CannotWrite("MUS03") + CannotWrite("MUS04"));
-    Files files = ExpectedFiles(KnownDisk::OriginalA, image);
-    for (const char* name : {"DRIVER", "MUS03", "MUS04"}) {
-        files[name] = earlier[name];
+    for (KnownDisk disk : kAllKnownDisks) {
+        SCOPED_TRACE(DiskName(disk));
+        const Image image = MakeKnownDisk(disk);
+        Sandbox box;
+        Files earlier;
+        for (const auto& [name, bytes] : ExpectedFiles(disk, image)) {
+            earlier[name] = Bytes(name.begin(), name.end());
+            WriteFile(box.Work() / name, earlier[name]);
+        }
+        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, "d88cut", kLimit);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, CleanRunOutput(disk));
+        std::string err;
+        Files files = ExpectedFiles(disk, image);
+        for (const char* name : {"DRIVER", "MUS03", "MUS04", "MUS06", "MUS07"}) {
+            if (files.count(name) != 0) {
+                err += CannotWrite(name);
+                files[name] = earlier[name];
+            }
+        }
+        EXPECT_EQ(run.err, err);
+        EXPECT_TRUE(SameFiles(run.files, files));
     }
-    EXPECT_TRUE(SameFiles(run.files, files));
 }
 
 // A link at an output name is replaced by the new file; its target is never

@@ -43,13 +43,32 @@ TEST(CommandLine, NeedsExactlyOnePath) {
 }
 
 TEST(CommandLine, UsageNamesTheProgramAsInvoked) {
-    // The long name does not fit the line buffer and must come out whole.
-    for (const std::string& name : {std::string("/opt/tools/cutter"), "/opt/" + std::string(400, 'x')}) {
+    // Lengths about where a line buffer of 256 bytes would fill, and far past
+    // any: each line must come out whole. Windows holds a command line under
+    // 32,768 characters.
+    std::vector<std::string> names = {"/opt/tools/cutter"};
+    for (std::size_t length : {235U, 236U, 237U, 255U, 256U, 257U, 512U, 4096U, 32000U}) {
+        names.push_back("/opt/" + std::string(length - 5, 'x'));
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
         Sandbox box;
         const RunResult run = box.Run({}, name);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "Usage: " + name + " [d88file]\n");
     }
+}
+
+// Where arguments arrive as UTF-16, argument 0 is shown in Shift_JIS like
+// every other text, so that the line is in one encoding; what Shift_JIS
+// lacks is a '?', never a look-alike.
+TEST(CommandLine, UsageShowsANonAsciiProgramNameInTheLinesEncoding) {
+    const std::string name = "/opt/ツール/dé88cut";
+    const std::string shown = platform::ShowsArgumentZeroInShiftJis() ? Sjis("/opt/ツール/d") + "?88cut" : name;
+    Sandbox box;
+    const RunResult run = box.Run({}, name);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Usage: " + shown + " [d88file]\n");
 }
 
 TEST(CommandLine, EmptyArgumentVectorUsesAFixedName) {

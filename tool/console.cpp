@@ -1,57 +1,59 @@
 #include "tool/console.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <array>
+#include <string_view>
+
+#include "tool/terminal.h"
 
 namespace {
 
-// Room for any message with any output file's name; a longer line (a usage
-// line with a long program path) is written in pieces.
-constexpr std::size_t kLineSize = 256;
+using terminal::Sink;
+using terminal::Stream;
 
-// Writes `format` with its one "%s" replaced by `name`, as one write where
-// it fits, and without the cost of a printf parse for every line.
-void Print(std::FILE* stream, const char* format, const char* name) {
-    const char* mark = std::strstr(format, "%s");
-    if (mark == nullptr) {
-        std::fputs(format, stream);
+terminal::Sinks sinks;
+
+// Where a format takes its name.
+constexpr std::string_view kNameMark = "%s";
+
+// The line in the form its stream's sink takes, with the one "%s" of the
+// format, if any, standing for `name`.
+void Print(Stream stream, const msg::Text& text, std::string_view name) {
+    const Sink sink = stream == Stream::Out ? sinks.out : sinks.err;
+    const std::string_view format = sink == Sink::Utf8Terminal ? text.utf8 : text.sjis;
+    const std::size_t mark = format.find(kNameMark);
+    if (mark == std::string_view::npos) {
+        terminal::WriteLine(stream, sink, std::array{format});
         return;
     }
-    const auto head = static_cast<std::size_t>(mark - format);
-    const std::size_t middle = std::strlen(name);
-    const char* tail = mark + 2;
-    const std::size_t tail_length = std::strlen(tail);
-    char line[kLineSize];
-    if (head + middle + tail_length > sizeof line) {
-        std::fwrite(format, 1, head, stream);
-        std::fwrite(name, 1, middle, stream);
-        std::fwrite(tail, 1, tail_length, stream);
-        return;
-    }
-    // A line of bytes, never read as a string: no terminator.
-    char* end = std::copy_n(format, head, line);
-    end = std::copy_n(name, middle, end);
-    end = std::copy_n(tail, tail_length, end);
-    std::fwrite(line, 1, static_cast<std::size_t>(end - line), stream);
+    // Cut by hand: substr would bring the library's exception machinery in.
+    const std::string_view head(format.data(), mark);
+    const std::size_t after = mark + kNameMark.size();
+    const std::string_view tail(format.data() + after, format.size() - after);
+    terminal::WriteLine(stream, sink, std::array{head, name, tail});
 }
 
 }  // namespace
 
-void Say(const char* message) {
-    std::fputs(message, stdout);
-    std::fflush(stdout);
+void OpenConsole() {
+    sinks = terminal::LookAtStreams();
 }
 
-void Say(const char* format, const char* name) {
-    Print(stdout, format, name);
-    std::fflush(stdout);
+void Say(const msg::Text& message) {
+    Print(Stream::Out, message, {});
 }
 
-void Complain(const char* message) {
-    std::fputs(message, stderr);
+void Say(const msg::Text& format, const char* name) {
+    Print(Stream::Out, format, name);
 }
 
-void Complain(const char* format, const char* name) {
-    Print(stderr, format, name);
+void Complain(const msg::Text& message) {
+    Print(Stream::Err, message, {});
+}
+
+void Complain(const msg::Text& format, const char* name) {
+    Print(Stream::Err, format, name);
+}
+
+void CloseConsole(bool given_a_file) {
+    terminal::HoldOwnWindow(given_a_file);
 }

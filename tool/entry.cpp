@@ -56,7 +56,7 @@ constexpr Signature kSignatures[] = {
 struct KnownDisk {
     Format format;
     Disk disk;
-    const char* recognised;
+    msg::Text recognised;
     Recipe recipe;
 };
 

@@ -1,4 +1,6 @@
+#include "tool/console.h"
 #include "tool/entry.h"
+#include "tool/output_file.h"
 
 namespace {
 
@@ -8,5 +10,9 @@ Workspace workspace;
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunD88Cut(argc, argv, workspace);
+    PrepareOutputs();
+    OpenConsole();
+    const int status = RunD88Cut(argc, argv, workspace);
+    FlushOutputs();
+    return status;
 }

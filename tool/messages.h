@@ -1,43 +1,104 @@
 // Every text the tool prints, as the exact bytes it writes. Japanese text is
-// Shift_JIS; the readable text stands in the comment beside each one.
+// Shift_JIS; the readable text stands in the comment beside each one, and
+// again as UTF-8 for a terminal that shows UTF-8.
 #pragma once
+
+#include <string_view>
 
 namespace msg {
 
+// A text in its two forms. Files and pipes always get the Shift_JIS bytes;
+// a Windows console is given them converted, a UTF-8 terminal the UTF-8 form.
+struct Text {
+    std::string_view sjis;
+    std::string_view utf8;
+};
+
 // No path given, or more than one; %s is the name the program was run by.
-inline constexpr char kUsage[] = "Usage: %s [d88file]\n";
+inline constexpr Text kUsage = {.sjis = "Usage: %s [d88file]\n", .utf8 = "Usage: %s [d88file]\n"};
 // The name shown when the program was started without even that.
 inline constexpr char kProgramName[] = "d88cut";
 
 // ファイルをオープンできません.
-inline constexpr char kCannotOpen[] =
-    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1."
-    "\n";
+inline constexpr Text kCannotOpen = {
+    .sjis =
+        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82\xb9"
+        "\x82\xf1.\n",
+    .utf8 = "ファイルをオープンできません.\n",
+};
 
 // 未対応のディスク形式です.
-inline constexpr char kUnsupportedFormat[] =
-    "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x83\x66\x83\x42\x83\x58\x83\x4e\x8c\x60\x8e\xae\x82\xc5\x82\xb7.\n";
+inline constexpr Text kUnsupportedFormat = {
+    .sjis = "\x96\xa2\x91\xce\x89\x9e\x82\xcc\x83\x66\x83\x42\x83\x58\x83\x4e\x8c\x60\x8e\xae\x82\xc5\x82\xb7.\n",
+    .utf8 = "未対応のディスク形式です.\n",
+};
 
 // [Original] Disk A を認識しました.
-inline constexpr char kOriginalA[] = "[Original] Disk A \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr Text kOriginalA = {
+    .sjis = "[Original] Disk A \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n",
+    .utf8 = "[Original] Disk A を認識しました.\n",
+};
 // [Original] Disk B を認識しました.
-inline constexpr char kOriginalB[] = "[Original] Disk B \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr Text kOriginalB = {
+    .sjis = "[Original] Disk B \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n",
+    .utf8 = "[Original] Disk B を認識しました.\n",
+};
 // [Backup] Disk A を認識しました.
-inline constexpr char kBackupA[] = "[Backup] Disk A \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr Text kBackupA = {
+    .sjis = "[Backup] Disk A \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n",
+    .utf8 = "[Backup] Disk A を認識しました.\n",
+};
 // [Backup] Disk B を認識しました.
-inline constexpr char kBackupB[] = "[Backup] Disk B \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n";
+inline constexpr Text kBackupB = {
+    .sjis = "[Backup] Disk B \x82\xf0\x94\x46\x8e\xaf\x82\xb5\x82\xdc\x82\xb5\x82\xbd.\n",
+    .utf8 = "[Backup] Disk B を認識しました.\n",
+};
 
 // A file is being written; %s is its name.
-inline constexpr char kCutting[] = "cutting ... %s\n";
+inline constexpr Text kCutting = {.sjis = "cutting ... %s\n", .utf8 = "cutting ... %s\n"};
 
 // ディスクイメージが違うっぽいです.
 // A step could not read all of its sectors.
-inline constexpr char kWrongImage[] =
-    "\x83\x66\x83\x42\x83\x58\x83\x4e\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xe1\x82\xa4\x82\xc1\x82\xdb\x82\xa2"
-    "\x82\xc5\x82\xb7.\n";
+inline constexpr Text kWrongImage = {
+    .sjis =
+        "\x83\x66\x83\x42\x83\x58\x83\x4e\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xe1\x82\xa4\x82\xc1\x82\xdb"
+        "\x82\xa2\x82\xc5\x82\xb7.\n",
+    .utf8 = "ディスクイメージが違うっぽいです.\n",
+};
 
 // %s に書き込めません.
 // An output file could not be created or written; %s is its name.
-inline constexpr char kCannotWrite[] = "%s \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1.\n";
+inline constexpr Text kCannotWrite = {
+    .sjis = "%s \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1.\n",
+    .utf8 = "%s に書き込めません.\n",
+};
+
+// --- Only in a console window of the program's own (Windows, started from
+// Explorer), which would otherwise close before anyone reads it. ---------
+
+// D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.
+// After the usage line, when the program was started without a file.
+inline constexpr Text kDropHint = {
+    .sjis =
+        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0 d88cut.exe \x82\xc9\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5"
+        "\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2. / Drop a D88 file onto d88cut.exe.\n",
+    .utf8 = "D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.\n",
+};
+
+// 出力先フォルダ / Output folder:
+// After a run on a file; the next line is the current directory's full path.
+inline constexpr Text kOutputFolder = {
+    .sjis = "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f / Output folder:\n",
+    .utf8 = "出力先フォルダ / Output folder:\n",
+};
+
+// Enter キーを押すと閉じます. / Press Enter to close.
+// Last; the window stays open until Enter.
+inline constexpr Text kPressEnter = {
+    .sjis =
+        "Enter \x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb7\x82\xc6\x95\xc2\x82\xb6\x82\xdc\x82\xb7. / Press Enter to "
+        "close.\n",
+    .utf8 = "Enter キーを押すと閉じます. / Press Enter to close.\n",
+};
 
 }  // namespace msg

@@ -1,23 +1,31 @@
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "tool/output_file.h"
 
+namespace {
+
+// Where this run's temporary names start, drawn when the first is made.
+std::uint64_t first_number = 0;
+bool first_drawn = false;
+
+}  // namespace
+
 void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::kTempNameSize]) {
+    if (!first_drawn) {
+        first_number = RandomNumber();
+        first_drawn = true;
+    }
     constexpr char kSuffix[] = ".d88cut-";
     constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
-    constexpr std::size_t kDigitRoom = 11;  // any unsigned, and the terminator
+    constexpr std::size_t kDigitRoom = 21;  // any 64-bit number in decimal, and the terminator
     constexpr std::size_t kNameRoom = PendingFile::kTempNameSize - 1 - kSuffixLength - kDigitRoom;
     const std::size_t length = std::min(std::strlen(name), kNameRoom);
     out[0] = '.';
     std::memcpy(out + 1, name, length);
     std::memcpy(out + 1 + length, kSuffix, kSuffixLength);
     char* digits = out + 1 + length + kSuffixLength;
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + attempt % 10);
-        attempt /= 10;
-    } while (attempt != 0);
-    std::reverse(digits, digits + count);
-    digits[count] = '\0';
+    char* end = std::to_chars(digits, digits + kDigitRoom - 1, first_number + attempt).ptr;  // always fits
+    *end = '\0';
 }

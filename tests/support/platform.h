@@ -1,10 +1,11 @@
 // What the test support needs from the operating system: a fresh temporary
-// folder, a program run with its streams sent to files, and Shift_JIS text.
-// One implementation per platform.
+// folder, a program run with its streams sent to files or to a terminal or
+// console of its own, and Shift_JIS text. One implementation per platform.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,26 +16,71 @@ namespace d88test::platform {
 // A new, empty folder of its own under the system's temporary folder.
 std::filesystem::path MakeTempDir();
 
+// Where a program's standard output goes: the file `out`, or a stream that
+// takes no byte (a pipe whose reader is gone, a full device).
+enum class Stdout { File, ClosedPipe, FullDevice };
+
 struct Launch {
     std::filesystem::path program;
     std::vector<std::string> argv;  // UTF-8, argument 0 first
     std::filesystem::path work;     // the working folder
     std::filesystem::path out;      // where standard output goes
-    std::filesystem::path err;      // where standard error goes
+    std::filesystem::path err;      // where standard error goes; the same path as `out`
+                                    // has both streams share one open file, as `2>&1` does
     // Where the platform can: no file the program writes may grow past this.
     std::optional<std::uint64_t> file_size_limit;
-    // NAME=VALUE, added to the environment the program inherits.
-    std::vector<std::string> environment;
+    Stdout stdout_to = Stdout::File;
+    std::vector<std::string> env;  // NAME=VALUE, added to the program's environment
 };
 
-// Runs the program to its end with no standard input; its exit status, or
-// -1 when it did not exit normally.
-int Run(const Launch& launch);
+// Runs the program to its end with no standard input (and, where files have
+// permission bits, under umask 022); its exit status, or
+// -1 when it did not exit normally. Where the platform has signals, the one
+// that ended the program goes to `ended_by`, 0 when none did.
+int Run(const Launch& launch, int* ended_by = nullptr);
+
+// What a person at a program's terminal or console window saw.
+struct Screen {
+    int status = -1;      // as Run returns it
+    std::string shown;    // see RunOnTerminal and RunInOwnConsole
+    std::string piped;    // standard error, where it went through a pipe
+    bool waited = false;  // whether the program still ran once its prompt showed
+};
+
+// Runs the program in `launch.work` with its standard streams on a new
+// pseudo-terminal, with LC_ALL set to `locale`; standard error instead
+// through a pipe where `errors_through_pipe`. `shown` is every byte the
+// terminal received. std::nullopt where there are no pseudo-terminals.
+std::optional<Screen> RunOnTerminal(const Launch& launch, const std::string& locale, bool errors_through_pipe);
+
+// Runs the program in `launch.work` as Explorer starts it: in a console of
+// its own, which nothing else shares. Once the program has written into its
+// working folder, looks for `prompt` (UTF-8) on the console, notes whether
+// the program waits there, and types Enter. `shown` is the console's text,
+// as UTF-8: each row that holds anything, without its trailing blanks and
+// with a line feed. Every wait is bounded; std::nullopt where there are no
+// consoles.
+std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& prompt);
+
+// Whether the usage line shows argument 0 in Shift_JIS (where arguments
+// arrive as UTF-16) rather than as the bytes it came as.
+bool ShowsArgumentZeroInShiftJis();
 
 // Whether a test here can make symbolic links, and limit the size of the
 // files a program it runs writes; where not, the tests that need it skip.
 bool CanMakeLinks();
 bool CanLimitFileSize();
+// Whether standard output can go to that kind of stream, and a program run
+// be given an environment (and so the write-fault library) of its own.
+bool CanSendStdoutTo(Stdout kind);
+bool CanSetEnvironment();
+// What replacing a file that is marked read-only does: Windows refuses it,
+// elsewhere the directory decides and the file's bits are kept.
+bool ReadOnlyFileIsKept();
+
+// Holds the file open, sharing neither writes nor deletion, for as long as
+// the returned object lives; null where no such hold exists.
+std::shared_ptr<void> HoldOpen(const std::filesystem::path& path);
 
 // Makes a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::filesystem::path& path);

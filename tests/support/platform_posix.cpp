@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <iconv.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "support/platform.h"
@@ -16,15 +20,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr mode_t kUmask = 022;
+
+// A descriptor for standard output that takes no byte, or one on `out`.
+int OpenStdout(const Launch& launch) {
+    switch (launch.stdout_to) {
+    case Stdout::File:
+        break;
+    case Stdout::ClosedPipe: {
+        int ends[2] = {-1, -1};
+        if (pipe(ends) != 0) {
+            return -1;
+        }
+        close(ends[0]);
+        return ends[1];
+    }
+    case Stdout::FullDevice:
+        return open("/dev/full", O_WRONLY);
+    }
+    return open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+
 // Child side: into the working folder, streams to files, limits, then the program.
-[[noreturn]] void Exec(const Launch& launch, std::vector<char*>& argv) {
+[[noreturn]] void Exec(const Launch& launch, std::vector<char*>& argv, std::vector<char*>& env) {
     const int in_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_fd = OpenStdout(launch);
+    const int err_fd = launch.err == launch.out ? out_fd : open(launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(launch.work.c_str()) != 0 || dup2(in_fd, 0) < 0 ||
         dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
         _exit(126);
     }
+    umask(kUmask);
     if (launch.file_size_limit) {
         // A write past the limit then fails with EFBIG instead of killing the program.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -33,15 +59,51 @@ namespace {
             _exit(126);
         }
     }
-    for (const std::string& entry : launch.environment) {
-        const std::size_t equals = entry.find('=');
-        if (equals == std::string::npos ||
-            setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1) != 0) {
-            _exit(126);
+    execve(launch.program.c_str(), argv.data(), env.data());
+    _exit(127);
+}
+
+// The program's arguments as execv takes them, pointing into `words`.
+std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// The child's exit status, or -1 when it did not exit; the signal that
+// ended it goes to `ended_by`, 0 when none did.
+int WaitFor(pid_t pid, int* ended_by = nullptr) {
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) != pid) {
+        if (errno != EINTR) {
+            throw std::runtime_error("waitpid failed");
         }
     }
-    execv(launch.program.c_str(), argv.data());
-    _exit(127);
+    if (ended_by != nullptr) {
+        *ended_by = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+    }
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+// Everything that arrives until the other side is closed; a terminal's
+// master side then reads as an error (EIO) rather than as its end.
+std::string Drain(int fd) {
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return bytes;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
 }
 
 }  // namespace
@@ -54,26 +116,79 @@ fs::path MakeTempDir() {
     return pattern;
 }
 
-int Run(const Launch& launch) {
+int Run(const Launch& launch, int* ended_by) {
     std::vector<std::string> words = launch.argv;
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
+    std::vector<char*> argv = ArgumentVector(words);
+    std::vector<std::string> settings = launch.env;
+    std::vector<char*> env;
+    for (char** setting = environ; *setting != nullptr; ++setting) {
+        env.push_back(*setting);
     }
-    argv.push_back(nullptr);
+    for (std::string& setting : settings) {
+        env.push_back(setting.data());
+    }
+    env.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        Exec(launch, argv);
+        Exec(launch, argv, env);
     }
-    int wait_status = 0;
-    if (waitpid(pid, &wait_status, 0) != pid) {
-        throw std::runtime_error("waitpid failed");
+    return WaitFor(pid, ended_by);
+}
+
+std::optional<Screen> RunOnTerminal(const Launch& launch, const std::string& locale, bool errors_through_pipe) {
+    std::vector<std::string> words = launch.argv;
+    std::vector<char*> argv = ArgumentVector(words);
+    int pipe_fds[2] = {-1, -1};
+    if (errors_through_pipe && pipe(pipe_fds) != 0) {
+        throw std::runtime_error("pipe failed");
     }
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        throw std::runtime_error("forkpty failed");
+    }
+    if (pid == 0) {
+        // Line feeds as they are written, not turned into CR LF.
+        termios mode = {};
+        if (tcgetattr(STDOUT_FILENO, &mode) != 0) {
+            _exit(126);
+        }
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        if (tcsetattr(STDOUT_FILENO, TCSANOW, &mode) != 0 || chdir(launch.work.c_str()) != 0 ||
+            setenv("LC_ALL", locale.c_str(), 1) != 0 || (errors_through_pipe && dup2(pipe_fds[1], 2) < 0)) {
+            _exit(126);
+        }
+        if (errors_through_pipe) {
+            close(pipe_fds[0]);
+            close(pipe_fds[1]);
+        }
+        execv(launch.program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (errors_through_pipe) {
+        close(pipe_fds[1]);
+    }
+    Screen screen;
+    screen.shown = Drain(master);
+    close(master);
+    if (errors_through_pipe) {
+        screen.piped = Drain(pipe_fds[0]);  // small enough to wait in the pipe meanwhile
+        close(pipe_fds[0]);
+    }
+    screen.status = WaitFor(pid);
+    return screen;
+}
+
+// A terminal's window belongs to its shell; no program has one of its own.
+std::optional<Screen> RunInOwnConsole(const Launch& /*launch*/, const std::string& /*prompt*/) {
+    return std::nullopt;
+}
+
+bool ShowsArgumentZeroInShiftJis() {
+    return false;
 }
 
 bool CanMakeLinks() {
@@ -82,6 +197,22 @@ bool CanMakeLinks() {
 
 bool CanLimitFileSize() {
     return true;
+}
+
+bool CanSendStdoutTo(Stdout /*kind*/) {
+    return true;
+}
+
+bool CanSetEnvironment() {
+    return true;
+}
+
+bool ReadOnlyFileIsKept() {
+    return false;
+}
+
+std::shared_ptr<void> HoldOpen(const fs::path& /*path*/) {
+    return nullptr;
 }
 
 bool MakeFifo(const fs::path& path) {

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/platform.h"
 #include "support/read_faults.h"
 
 namespace d88test {
@@ -38,37 +37,56 @@ fs::path Sandbox::WriteImage(const Bytes& bytes) const {
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& argv0,
                        std::optional<std::uint64_t> file_size_limit) const {
-    return Launch(D88CUT_EXE, argv0, args, file_size_limit);
+    platform::Launch launch = Prepare(D88CUT_EXE, argv0, args);
+    launch.file_size_limit = file_size_limit;
+    return Launch(launch);
+}
+
+RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) const {
+    platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
+    launch.file_size_limit = options.file_size_limit;
+    launch.stdout_to = options.stdout_to;
+    launch.env = options.env;
+    return Launch(launch);
+}
+
+RunResult Sandbox::RunTogether(const std::vector<std::string>& args) const {
+    platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
+    launch.err = launch.out;
+    return Launch(launch);
+}
+
+platform::Launch Sandbox::LaunchOf(const std::vector<std::string>& args) const {
+    return Prepare(D88CUT_EXE, "d88cut", args);
 }
 
 RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::string>& args) const {
-    return Launch(path, path, args, std::nullopt);
+    return Launch(Prepare(path, path, args));
 }
 
 RunResult Sandbox::RunWithReadFaults(const std::string& plan, const std::vector<std::string>& args) const {
-    return Launch(D88CUT_READ_FAULTS_EXE, "d88cut", args, std::nullopt,
-                  {std::string(faults::kPlanVariable) + "=" + plan});
+    platform::Launch launch = Prepare(D88CUT_READ_FAULTS_EXE, "d88cut", args);
+    launch.env = {std::string(faults::kPlanVariable) + "=" + plan};
+    return Launch(launch);
 }
 
 bool Sandbox::HasReadFaults() {
     return !std::string_view(D88CUT_READ_FAULTS_EXE).empty();
 }
 
-RunResult Sandbox::Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                          std::optional<std::uint64_t> file_size_limit,
-                          const std::vector<std::string>& environment) const {
-    platform::Launch launch{.program = program,
-                            .argv = {argv0},
-                            .work = work_,
-                            .out = root_ / "stdout",
-                            .err = root_ / "stderr",
-                            .file_size_limit = file_size_limit,
-                            .environment = environment};
+platform::Launch Sandbox::Prepare(const std::string& program, const std::string& argv0,
+                                  const std::vector<std::string>& args) const {
+    platform::Launch launch{
+        .program = program, .argv = {argv0}, .work = work_, .out = root_ / "stdout", .err = root_ / "stderr"};
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    return launch;
+}
+
+RunResult Sandbox::Launch(const platform::Launch& launch) const {
     RunResult result;
-    result.status = platform::Run(launch);
-    result.out = ReadText(launch.out);
-    result.err = ReadText(launch.err);
+    result.status = platform::Run(launch, &result.signal);
+    result.out = launch.stdout_to == platform::Stdout::File ? ReadText(launch.out) : "";
+    result.err = launch.err == launch.out ? std::string() : ReadText(launch.err);
     result.files = ListFiles(work_);
     return result;
 }

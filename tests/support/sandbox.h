@@ -11,17 +11,26 @@
 #include <vector>
 
 #include "support/d88_builder.h"
+#include "support/platform.h"
 
 namespace d88test {
 
 struct RunResult {
     int status = -1;  // exit status, -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended it, where the platform has them
     std::string out;
     std::string err;
     // Every entry of the working directory afterwards: a file's bytes; a
     // directory as "NAME/", a symbolic link as "NAME@" and anything else
     // (a FIFO, a device) as "NAME|", with no bytes.
     std::map<std::string, Bytes> files;
+};
+
+// How a run's surroundings differ from a plain one.
+struct RunOptions {
+    std::optional<std::uint64_t> file_size_limit;
+    platform::Stdout stdout_to = platform::Stdout::File;
+    std::vector<std::string> env;  // NAME=VALUE, added to the environment
 };
 
 class Sandbox {
@@ -41,6 +50,14 @@ public:
     // the platform can, no file it writes may grow past `file_size_limit`.
     RunResult Run(const std::vector<std::string>& args, const std::string& argv0 = "d88cut",
                   std::optional<std::uint64_t> file_size_limit = std::nullopt) const;
+    // Runs d88cut on `args` in the surroundings `options` give.
+    RunResult Run(const std::vector<std::string>& args, const RunOptions& options) const;
+    // Runs d88cut with both streams into one file, as `2>&1` sends them:
+    // `out` holds both, `err` nothing.
+    RunResult RunTogether(const std::vector<std::string>& args) const;
+    // How d88cut is started with `args` in the working directory, for the
+    // runs on a terminal or console of the platform's.
+    platform::Launch LaunchOf(const std::vector<std::string>& args) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
     // Runs the tool built with faults planted in its reads, under `plan`
@@ -49,9 +66,9 @@ public:
     static bool HasReadFaults();
 
 private:
-    RunResult Launch(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                     std::optional<std::uint64_t> file_size_limit,
-                     const std::vector<std::string>& environment = {}) const;
+    platform::Launch Prepare(const std::string& program, const std::string& argv0,
+                             const std::vector<std::string>& args) const;
+    RunResult Launch(const platform::Launch& launch) const;
 
     std::filesystem::path root_;
     std::filesystem::path work_;

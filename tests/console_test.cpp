@@ -1,0 +1,103 @@
+// What a person sees of the tool's text: its two forms of every message, a
+// terminal in a UTF-8 locale and in another, a pipe, both streams in one
+// file, and a Windows console window of the program's own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/d88_builder.h"
+#include "support/expected.h"
+#include "support/known_disks.h"
+#include "support/platform.h"
+#include "support/sandbox.h"
+#include "tool/messages.h"
+
+namespace d88test {
+namespace {
+
+TEST(Console, EveryMessageSaysTheSameInBothForms) {
+    const std::vector<msg::Text> messages = {
+        msg::kUsage,    msg::kCannotOpen,   msg::kUnsupportedFormat, msg::kOriginalA,  msg::kOriginalB,
+        msg::kBackupA,  msg::kBackupB,      msg::kCutting,           msg::kWrongImage, msg::kCannotWrite,
+        msg::kDropHint, msg::kOutputFolder, msg::kPressEnter,
+    };
+    for (const msg::Text& text : messages) {
+        SCOPED_TRACE(std::string(text.utf8));
+        EXPECT_EQ(Sjis(std::string(text.utf8)), text.sjis);
+    }
+}
+
+// Disk A with its track-10 sector short: the one failed read is reported on
+// standard error between the "cutting" lines of standard output.
+Bytes DiskAWithAShortSector() {
+    Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    image.tracks[10][0].data.resize(6000);
+    return image.Build();
+}
+
+constexpr char kLinesSaid[] =
+    "[Original] Disk A を認識しました.\n"
+    "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
+    "ディスクイメージが違うっぽいです.\n"
+    "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n";
+
+TEST(Console, BothStreamsInOneFileKeepTheOrderTheLinesWereSaidIn) {
+    Sandbox box;
+    const RunResult run = box.RunTogether({Utf8(box.WriteImage(DiskAWithAShortSector()))});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, Sjis(kLinesSaid));
+}
+
+TEST(Console, TerminalShowsUtf8OnlyInAUtf8LocaleAndAPipeAlwaysGetsShiftJis) {
+    const std::string wrong_image = "ディスクイメージが違うっぽいです.\n";
+    std::string only_out = kLinesSaid;
+    only_out.erase(only_out.find(wrong_image), wrong_image.size());
+    struct Case {
+        const char* locale;
+        bool errors_through_pipe;
+        std::string shown;
+        std::string piped;
+    };
+    const Case cases[] = {
+        {.locale = "C.UTF-8", .errors_through_pipe = false, .shown = kLinesSaid, .piped = ""},
+        {.locale = "C", .errors_through_pipe = false, .shown = Sjis(kLinesSaid), .piped = ""},
+        {.locale = "C.UTF-8", .errors_through_pipe = true, .shown = only_out, .piped = Sjis(wrong_image)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.errors_through_pipe ? ", errors through a pipe" : ""));
+        Sandbox box;
+        const std::optional<platform::Screen> screen = platform::RunOnTerminal(
+            box.LaunchOf({Utf8(box.WriteImage(DiskAWithAShortSector()))}), c.locale, c.errors_through_pipe);
+        if (!screen) {
+            GTEST_SKIP() << "this platform has no pseudo-terminals";
+        }
+        EXPECT_EQ(screen->status, 2);
+        EXPECT_EQ(screen->shown, c.shown);
+        EXPECT_EQ(screen->piped, c.piped);
+    }
+}
+
+// A D88 file dropped on d88cut.exe: Explorer starts it with the file's full
+// path in a window of its own, which would close with the last line.
+TEST(Console, WindowOfItsOwnShowsTheJapaneseTextAndWhereTheFilesWentUntilEnter) {
+    Sandbox box;
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    const std::optional<platform::Screen> screen =
+        platform::RunInOwnConsole(box.LaunchOf({Utf8(box.WriteImage(image.Build()))}), "Press Enter to close.");
+    if (!screen) {
+        GTEST_SKIP() << "this platform has no consoles";
+    }
+    EXPECT_EQ(screen->status, 0);
+    EXPECT_TRUE(screen->waited);
+    EXPECT_EQ(screen->shown,
+              "[Original] Disk A を認識しました.\n"
+              "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
+              "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
+              "出力先フォルダ / Output folder:\n" +
+                  Utf8(box.Work()) + "\nEnter キーを押すと閉じます. / Press Enter to close.\n");
+    EXPECT_TRUE(SameFiles(ListFiles(box.Work()), ExpectedFiles(KnownDisk::OriginalA, image)));
+}
+
+}  // namespace
+}  // namespace d88test

@@ -1,0 +1,251 @@
+// Putting output files in place when things go wrong: failed calls, signals,
+// a console nobody reads, names left by earlier runs, and the files' modes.
+// Faults are made by a library preloaded into the tool (support/write_faults.cpp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/d88_builder.h"
+#include "support/expected.h"
+#include "support/known_disks.h"
+#include "support/platform.h"
+#include "support/sandbox.h"
+#include "tool/output_file.h"
+
+namespace d88test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Original A writes, in order: DRIVER, MUS00, MUS01 (cut from sectors),
+// MUS02 (put together), MUS03, MUS04.
+constexpr KnownDisk kDisk = KnownDisk::OriginalA;
+
+bool CanInjectFaults() {
+    return platform::CanSetEnvironment() && !std::string(D88CUT_WRITE_FAULTS).empty();
+}
+
+std::vector<std::string> WithFaults(const std::vector<std::string>& settings) {
+    std::vector<std::string> env = {std::string("LD_PRELOAD=") + D88CUT_WRITE_FAULTS};
+    env.insert(env.end(), settings.begin(), settings.end());
+    return env;
+}
+
+// Puts an earlier file at every name the disk yields, each holding its own name.
+Files PutEarlierFiles(const Sandbox& box, KnownDisk disk, const Image& image) {
+    Files earlier;
+    for (const auto& [name, bytes] : ExpectedFiles(disk, image)) {
+        earlier[name] = Bytes(name.begin(), name.end());
+        WriteFile(box.Work() / name, earlier[name]);
+    }
+    return earlier;
+}
+
+TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
+    if (!CanInjectFaults()) {
+        GTEST_SKIP() << "no library can be preloaded here";
+    }
+    struct Case {
+        KnownDisk disk;
+        const char* fault;
+        const char* fails;
+    };
+    // Backup A cuts DRIVER, then puts MUS00 to MUS04 together; Backup B cuts
+    // MUS05 and MUS06, then puts MUS07 together.
+    const Case cases[] = {
+        {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER"},
+        {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00"},
+        {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01"},
+        {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02"},
+        {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02"},
+        {.disk = kDisk, .fault = "rename:6:EIO", .fails = "MUS04"},
+        {.disk = KnownDisk::BackupA, .fault = "write:5:ENOSPC", .fails = "MUS03"},
+        {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const Image image = MakeKnownDisk(c.disk);
+        Sandbox box;
+        const Files earlier = PutEarlierFiles(box, c.disk, image);
+        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))},
+                                      RunOptions{.env = WithFaults({std::string("D88CUT_FAULT=") + c.fault})});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, CleanRunOutput(c.disk));
+        EXPECT_EQ(run.err, CannotWrite(c.fails));
+        Files files = ExpectedFiles(c.disk, image);
+        files[c.fails] = earlier.at(c.fails);
+        EXPECT_TRUE(SameFiles(run.files, files));
+    }
+}
+
+// The signal comes while a file is being flushed: the files before it are
+// in place, it keeps its earlier bytes, and no temporary file is left.
+TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
+    if (!CanInjectFaults()) {
+        GTEST_SKIP() << "no library can be preloaded here";
+    }
+    struct Case {
+        const char* fault;
+        int signal;
+        std::vector<std::string> done;  // in place before the signal
+        const char* interrupted;
+    };
+    // The numbers kill -l gives them on every POSIX system; Windows has no SIGHUP.
+    constexpr int kSigHup = 1;
+    constexpr int kSigInt = 2;
+    constexpr int kSigTerm = 15;
+    const Case cases[] = {
+        {.fault = "fdatasync:1:SIGINT", .signal = kSigInt, .done = {}, .interrupted = "DRIVER"},
+        {.fault = "fdatasync:4:SIGTERM",
+         .signal = kSigTerm,
+         .done = {"DRIVER", "MUS00", "MUS01"},
+         .interrupted = "MUS02"},
+        {.fault = "fdatasync:6:SIGHUP",
+         .signal = kSigHup,
+         .done = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03"},
+         .interrupted = "MUS04"},
+    };
+    const Image image = MakeKnownDisk(kDisk);
+    const Files cut = ExpectedFiles(kDisk, image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Sandbox box;
+        Files files = PutEarlierFiles(box, kDisk, image);
+        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))},
+                                      RunOptions{.env = WithFaults({std::string("D88CUT_FAULT=") + c.fault})});
+        EXPECT_EQ(run.status, -1);
+        EXPECT_EQ(run.signal, c.signal);
+        std::string out = Recognised(kDisk);
+        for (const std::string& name : c.done) {
+            out += Cutting(name);
+            files[name] = cut.at(name);
+        }
+        EXPECT_EQ(run.out, out + Cutting(c.interrupted));
+        EXPECT_TRUE(SameFiles(run.files, files));
+    }
+}
+
+TEST(Outputs, ConsoleThatTakesNothingStopsNoCut) {
+    const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
+    const Files files = Merge(ExpectedFiles(KnownDisk::OriginalA, MakeKnownDisk(KnownDisk::OriginalA)),
+                              ExpectedFiles(KnownDisk::BackupB, MakeKnownDisk(KnownDisk::BackupB)));
+    for (platform::Stdout to : {platform::Stdout::ClosedPipe, platform::Stdout::FullDevice}) {
+        SCOPED_TRACE(static_cast<int>(to));
+        if (!platform::CanSendStdoutTo(to)) {
+            continue;
+        }
+        Sandbox box;
+        const RunResult run = box.Run({Utf8(box.WriteImage(file))}, RunOptions{.stdout_to = to});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameFiles(run.files, files));
+    }
+}
+
+// Whatever stands at the temporary names an earlier run may have left (up
+// to kMaxAttempts of them per file) is left as it is, and never written
+// through. With the random start fixed at 0 the tool meets every one of
+// them before a free name.
+TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
+    struct Case {
+        const char* name;
+        unsigned leftovers;  // at .NAME.d88cut-0 and on, for every output name
+        bool start_at_zero;
+    };
+    const Case cases[] = {
+        {.name = "random start", .leftovers = PendingFile::kMaxAttempts, .start_at_zero = false},
+        {.name = "start at 0", .leftovers = PendingFile::kMaxAttempts - 1, .start_at_zero = true},
+    };
+    const Image image = MakeKnownDisk(kDisk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.start_at_zero && !CanInjectFaults()) {
+            continue;
+        }
+        Sandbox box;
+        const fs::path outside = box.Inputs() / "outside";
+        const Bytes outside_bytes = {'m', 'i', 'n', 'e'};
+        WriteFile(outside, outside_bytes);
+        Files files = ExpectedFiles(kDisk, image);
+        for (const auto& [name, bytes] : ExpectedFiles(kDisk, image)) {
+            for (unsigned n = 0; n < c.leftovers; ++n) {
+                const std::string leftover = "." + name + ".d88cut-" + std::to_string(n);
+                if (n % 2 == 1 && platform::CanMakeLinks()) {
+                    fs::create_symlink(outside, box.Work() / leftover);
+                    files[leftover + "@"] = {};
+                } else {
+                    files[leftover] = Bytes(leftover.begin(), leftover.end());
+                    WriteFile(box.Work() / leftover, files[leftover]);
+                }
+            }
+        }
+        const std::vector<std::string> env =
+            c.start_at_zero ? WithFaults({"D88CUT_RANDOM=zero"}) : std::vector<std::string>{};
+        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, RunOptions{.env = env});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameFiles(run.files, files));
+        EXPECT_EQ(ListFiles(box.Inputs()), (Files{{"disk.d88", image.Build()}, {"outside", outside_bytes}}));
+    }
+}
+
+// A replaced file keeps its permission bits whatever the umask (022 here);
+// a new file, and one that replaces a link, gets 0666 less the umask.
+TEST(Outputs, ReplacedFileKeepsItsModeNewFileTakesTheUmasks) {
+    if (platform::ReadOnlyFileIsKept()) {
+        GTEST_SKIP() << "this platform's files have no permission bits";
+    }
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    WriteFile(box.Work() / "DRIVER", {});
+    WriteFile(box.Work() / "MUS00", {});
+    WriteFile(box.Work() / "MUS01", {});
+    WriteFile(box.Work() / "MUS03", {});
+    fs::permissions(box.Work() / "DRIVER", static_cast<fs::perms>(0600));
+    fs::permissions(box.Work() / "MUS00", static_cast<fs::perms>(0640));
+    fs::permissions(box.Work() / "MUS01", static_cast<fs::perms>(0777));
+    fs::permissions(box.Work() / "MUS03", static_cast<fs::perms>(0444));
+    fs::create_symlink(box.Work() / "MUS03", box.Work() / "MUS04");
+    const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(kDisk, image)));
+    const std::pair<const char*, unsigned> modes[] = {
+        {"DRIVER", 0600}, {"MUS00", 0640}, {"MUS01", 0777}, {"MUS02", 0644}, {"MUS03", 0444}, {"MUS04", 0644},
+    };
+    for (const auto& [name, mode] : modes) {
+        EXPECT_EQ(static_cast<unsigned>(fs::status(box.Work() / name).permissions()), mode) << name;
+    }
+}
+
+// Windows neither lets a read-only file be replaced nor one held open
+// without delete sharing: each is reported and kept, and no temporary file
+// is left.
+TEST(Outputs, FileWindowsWillNotReplaceIsReportedAndKept) {
+    if (!platform::ReadOnlyFileIsKept()) {
+        GTEST_SKIP() << "only Windows refuses to replace such a file";
+    }
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    const Files earlier = PutEarlierFiles(box, kDisk, image);
+    fs::permissions(box.Work() / "MUS00", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    RunResult run;
+    {
+        const std::shared_ptr<void> held = platform::HoldOpen(box.Work() / "MUS02");
+        run = box.Run({Utf8(box.WriteImage(image.Build()))});
+    }
+    fs::permissions(box.Work() / "MUS00", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, CleanRunOutput(kDisk));
+    EXPECT_EQ(run.err, CannotWrite("MUS00") + CannotWrite("MUS02"));
+    Files files = ExpectedFiles(kDisk, image);
+    files["MUS00"] = earlier.at("MUS00");
+    files["MUS02"] = earlier.at("MUS02");
+    EXPECT_TRUE(SameFiles(run.files, files));
+}
+
+}  // namespace
+}  // namespace d88test

@@ -1,0 +1,67 @@
+#include <langinfo.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#include "tool/terminal.h"
+
+namespace terminal {
+
+namespace {
+
+// No line has more pieces than a format split at its "%s".
+constexpr std::size_t kMaxPieces = 3;
+
+int Descriptor(Stream stream) {
+    return stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+}  // namespace
+
+// A terminal shows the user's locale's characters; a file or a pipe keeps
+// the bytes as they are, for whatever reads them.
+Sinks LookAtStreams() {
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const auto sink = [utf8](Stream stream) {
+        return utf8 && isatty(Descriptor(stream)) == 1 ? Sink::Utf8Terminal : Sink::Bytes;
+    };
+    return {.out = sink(Stream::Out), .err = sink(Stream::Err)};
+}
+
+// One writev; a terminal may take less at a time, so the rest follows.
+void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
+    iovec parts[kMaxPieces] = {};
+    int count = 0;
+    for (std::string_view piece : pieces.first(pieces.size() < kMaxPieces ? pieces.size() : kMaxPieces)) {
+        parts[count++] = {.iov_base = const_cast<char*>(piece.data()), .iov_len = piece.size()};
+    }
+    iovec* next = parts;
+    while (count > 0) {
+        const ssize_t written = writev(Descriptor(stream), next, count);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;  // nowhere left to say it
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (count > 0 && left >= next->iov_len) {
+            left -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char*>(next->iov_base) + left;
+            next->iov_len -= left;
+        }
+    }
+}
+
+// A terminal's window belongs to its shell, which stays when the program ends.
+void HoldOwnWindow(bool /*given_a_file*/) {}
+
+}  // namespace terminal
