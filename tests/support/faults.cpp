@@ -28,7 +28,9 @@ constexpr Named<ReadFault> kReadFaults[] = {{"EIO", ReadFault::ErrorAt},
                                             {"END", ReadFault::EndAt},
                                             {"PAST2GIB", ReadFault::ErrorPast2GiB}};
 constexpr Named<int> kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPERM", EPERM}};
-constexpr Named<int> kSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGKILL", SIGKILL}};
+// By the numbers kill -l gives them on every POSIX system: Windows, where
+// the plan is only parsed, has no SIGHUP.
+constexpr Named<int> kSignals[] = {{"SIGHUP", 1}, {"SIGINT", 2}, {"SIGKILL", 9}, {"SIGTERM", 15}};
 
 // A fault in one of the writing's calls; `at` 0 strikes none.
 struct CallPlan {
