@@ -32,9 +32,9 @@ constexpr Named<int> kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPERM", EP
 // the plan is only parsed, has no SIGHUP.
 constexpr Named<int> kSignals[] = {{"SIGHUP", 1}, {"SIGINT", 2}, {"SIGKILL", 9}, {"SIGTERM", 15}};
 
-// A fault in one of the writing's calls; `at` 0 strikes none.
+// A fault in one of the writing's calls.
 struct CallPlan {
-    Call call = Call::Write;
+    Call call = Call::None;
     std::uint64_t at = 0;
     int error = 0;
     int signal = 0;
@@ -82,14 +82,13 @@ State FromEnvironment() {
         }
         return state;
     }
-    constexpr auto kNoCall = static_cast<Call>(-1);
-    state.calls = {.call = Find(kCalls, call, kNoCall),
+    state.calls = {.call = Find(kCalls, call, Call::None),
                    .at = at,
                    .error = Find(kErrors, what, 0),
                    .signal = Find(kSignals, what, 0),
                    .zero = what == "ZERO"};
     const CallPlan& p = state.calls;
-    if (p.call == kNoCall || (p.error == 0 && p.signal == 0 && !p.zero) || p.zero != (p.call == Call::Getentropy)) {
+    if (p.call == Call::None || (p.error == 0 && p.signal == 0 && !p.zero) || p.zero != (p.call == Call::Getentropy)) {
         std::abort();
     }
     return state;
@@ -162,7 +161,7 @@ ReadOutcome NextRead(std::uint64_t offset, std::size_t count) {
 bool Strikes(Call call) {
     State& state = Planned();
     const CallPlan& plan = state.calls;
-    if (plan.at == 0 || call != plan.call) {
+    if (call != plan.call) {
         return false;
     }
     const std::uint64_t n = ++state.calls_seen;

@@ -1,5 +1,5 @@
 // Faults planted in the calls the tool reads and writes files with. A
-// program built with them (d88cut_plant_faults in tests/CMakeLists.txt:
+// program built with them (d88cut_plant_faults in support/CMakeLists.txt:
 // faults_wrap.cpp, linked with `-Wl,--wrap=CALL` for each call) sends every
 // such call it makes through here; the plan says which go wrong and how.
 //
@@ -56,7 +56,7 @@ struct ReadOutcome {
 ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
 
 // The calls of the writing the plan can strike.
-enum class Call { Write, Close, Fdatasync, Rename, Getentropy };
+enum class Call { None, Write, Close, Fdatasync, Rename, Getentropy };
 
 // Counts a call of `call`; true when the plan has this one fail, errno then
 // set (for getentropy: give zero bytes). A planned signal is raised here,
