@@ -13,7 +13,7 @@
 
 #include "d88/d88_reader.h"
 #include "fuzz/scratch.h"
-#include "support/read_faults.h"
+#include "support/faults.h"
 
 namespace {
 

@@ -11,8 +11,15 @@ build=$PWD/build/fuzz  # absolute: the tool target runs in a directory of its ow
 # Everything a run leaves that is not worth keeping goes in one scratch
 # directory, removed however the run ends: each fuzzing process's private
 # directory (made under TMPDIR) and the logs of -jobs (made in the current
-# directory, and copied to standard error as each job ends).
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/d88cut-fuzz-run.XXXXXX")
+# directory, and copied to standard error as each job ends). Unless TMPDIR
+# says otherwise it is in memory (/dev/shm) where there is one: the tool
+# flushes every file it writes to the disk, which on a real disk halves
+# the speed of fuzz_tool.
+default_tmp=/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    default_tmp=/dev/shm
+fi
+scratch=$(mktemp -d "${TMPDIR:-$default_tmp}/d88cut-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 cd "$scratch"

@@ -1,6 +1,6 @@
 // Putting output files in place when things go wrong: failed calls, signals,
 // a console nobody reads, names left by earlier runs, and the files' modes.
-// Faults are made by a library preloaded into the tool (support/write_faults.cpp).
+// Faults are planted in the tool's calls (support/faults.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 // MUS02 (put together), MUS03, MUS04.
 constexpr KnownDisk kDisk = KnownDisk::OriginalA;
 
-bool CanInjectFaults() {
-    return platform::CanSetEnvironment() && !std::string(D88CUT_WRITE_FAULTS).empty();
-}
-
-std::vector<std::string> WithFaults(const std::vector<std::string>& settings) {
-    std::vector<std::string> env = {std::string("LD_PRELOAD=") + D88CUT_WRITE_FAULTS};
-    env.insert(env.end(), settings.begin(), settings.end());
-    return env;
-}
-
 // Puts an earlier file at every name the disk yields, each holding its own name.
 Files PutEarlierFiles(const Sandbox& box, KnownDisk disk, const Image& image) {
     Files earlier;
@@ -44,8 +34,8 @@ Files PutEarlierFiles(const Sandbox& box, KnownDisk disk, const Image& image) {
 }
 
 TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
-    if (!CanInjectFaults()) {
-        GTEST_SKIP() << "no library can be preloaded here";
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     struct Case {
         KnownDisk disk;
@@ -69,8 +59,7 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
         const Image image = MakeKnownDisk(c.disk);
         Sandbox box;
         const Files earlier = PutEarlierFiles(box, c.disk, image);
-        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))},
-                                      RunOptions{.env = WithFaults({std::string("D88CUT_FAULT=") + c.fault})});
+        const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, CleanRunOutput(c.disk));
         EXPECT_EQ(run.err, CannotWrite(c.fails));
@@ -83,8 +72,8 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
 // The signal comes while a file is being flushed: the files before it are
 // in place, it keeps its earlier bytes, and no temporary file is left.
 TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
-    if (!CanInjectFaults()) {
-        GTEST_SKIP() << "no library can be preloaded here";
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     struct Case {
         const char* fault;
@@ -113,8 +102,7 @@ TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
         SCOPED_TRACE(c.fault);
         Sandbox box;
         Files files = PutEarlierFiles(box, kDisk, image);
-        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))},
-                                      RunOptions{.env = WithFaults({std::string("D88CUT_FAULT=") + c.fault})});
+        const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
         EXPECT_EQ(run.status, -1);
         EXPECT_EQ(run.signal, c.signal);
         std::string out = Recognised(kDisk);
@@ -162,7 +150,7 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
     const Image image = MakeKnownDisk(kDisk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.start_at_zero && !CanInjectFaults()) {
+        if (c.start_at_zero && !Sandbox::HasFaults()) {
             continue;
         }
         Sandbox box;
@@ -182,9 +170,8 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
                 }
             }
         }
-        const std::vector<std::string> env =
-            c.start_at_zero ? WithFaults({"D88CUT_RANDOM=zero"}) : std::vector<std::string>{};
-        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, RunOptions{.env = env});
+        const std::vector<std::string> args = {Utf8(box.WriteImage(image.Build()))};
+        const RunResult run = c.start_at_zero ? box.RunWithFaults("getentropy:1:ZERO", args) : box.Run(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(SameFiles(run.files, files));

@@ -1,5 +1,5 @@
 // The tool when its reads go wrong, run end to end through the build that
-// plants faults in its one platform read call (support/read_faults.h), and
+// plants faults in its one platform read call (support/faults.h), and
 // files whose headers point far past their end.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ struct Fixture {
         for (const auto& [name, bytes] : earlier) {
             WriteFile(box.Work() / name, bytes);
         }
-        return box.RunWithReadFaults(plan, {Utf8(box.WriteImage(file))});
+        return box.RunWithFaults(plan, {Utf8(box.WriteImage(file))});
     }
 
     // What a run that stopped at a failed read must have left: what it
@@ -87,7 +87,7 @@ struct Fixture {
 class ReadFaults : public testing::Test {
 protected:
     void SetUp() override {
-        if (!Sandbox::HasReadFaults()) {
+        if (!Sandbox::HasFaults()) {
             GTEST_SKIP() << "no build with faults planted in its reads here";
         }
     }
@@ -103,7 +103,7 @@ TEST_F(ReadFaults, FailedReadStopsTheRunAndKeepsEveryEarlierFile) {
     for (int n = 1; n <= kMostReads && reads == 0; ++n) {
         SCOPED_TRACE(n);
         Sandbox box;
-        const RunResult run = fixture.Run(box, "error:" + std::to_string(n));
+        const RunResult run = fixture.Run(box, "pread:" + std::to_string(n) + ":EIO");
         if (run.status == 0) {
             fixture.clean.Expect(run);
             reads = n - 1;
@@ -115,11 +115,11 @@ TEST_F(ReadFaults, FailedReadStopsTheRunAndKeepsEveryEarlierFile) {
     for (int n = 1; n <= reads; ++n) {
         SCOPED_TRACE(n);
         Sandbox box;
-        fixture.ExpectStopped(fixture.Run(box, "end:" + std::to_string(n)));
+        fixture.ExpectStopped(fixture.Run(box, "pread:" + std::to_string(n) + ":END"));
     }
     // The first read indexes the file: nothing is examined, nothing written.
     Sandbox box;
-    const RunResult run = fixture.Run(box, "error:1");
+    const RunResult run = fixture.Run(box, "pread:1:EIO");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(SameFiles(run.files, fixture.earlier));
 }
@@ -130,10 +130,10 @@ TEST_F(ReadFaults, InterruptedAndShortReadsGoOnWhereTheyStopped) {
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         Sandbox box;
-        fixture.clean.Expect(fixture.Run(box, "interrupt:" + std::to_string(n)));
+        fixture.clean.Expect(fixture.Run(box, "pread:" + std::to_string(n) + ":EINTR"));
     }
     Sandbox box;
-    fixture.clean.Expect(fixture.Run(box, "short"));
+    fixture.clean.Expect(fixture.Run(box, "pread:1:SHORT"));
 }
 
 // --- Headers that point far past the end of the file ---------------------
@@ -156,14 +156,14 @@ TEST(FarHeaders, ImageBeyondTheEndOfTheFileIsNotThere) {
         const CleanRun clean = {.out = CleanRunOutput(KnownDisk::OriginalA),
                                 .files = ExpectedFiles(KnownDisk::OriginalA, first)};
         std::vector<std::string> plans = {""};
-        if (Sandbox::HasReadFaults()) {
-            plans.emplace_back("past2gib");
+        if (Sandbox::HasFaults()) {
+            plans.emplace_back("pread:1:PAST2GIB");
         }
         for (const std::string& plan : plans) {
             SCOPED_TRACE(plan);
             Sandbox box;
             const std::vector<std::string> args = {Utf8(box.WriteImage(file))};
-            clean.Expect(plan.empty() ? box.Run(args) : box.RunWithReadFaults(plan, args));
+            clean.Expect(plan.empty() ? box.Run(args) : box.RunWithFaults(plan, args));
         }
     }
 }

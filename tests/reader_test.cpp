@@ -8,7 +8,7 @@
 
 #include "d88/d88_reader.h"
 #include "support/d88_builder.h"
-#include "support/read_faults.h"
+#include "support/faults.h"
 #include "support/sandbox.h"
 
 namespace d88test {
@@ -273,7 +273,7 @@ TEST_F(ReaderTest, FileShorterThanAtOpenHasFailedAnAbsentSectorHasNot) {
 }
 
 TEST_F(ReaderTest, ReadsOnlyWhatItDoesNotHoldAndNothingPastTheEnd) {
-    if (!Sandbox::HasReadFaults()) {
+    if (!Sandbox::HasFaults()) {
         GTEST_SKIP() << "the reads cannot be counted here";
     }
     Image first = Named("FIRST");

@@ -70,10 +70,8 @@ bool ShowsArgumentZeroInShiftJis();
 // files a program it runs writes; where not, the tests that need it skip.
 bool CanMakeLinks();
 bool CanLimitFileSize();
-// Whether standard output can go to that kind of stream, and a program run
-// be given an environment (and so the write-fault library) of its own.
+// Whether standard output can go to that kind of stream.
 bool CanSendStdoutTo(Stdout kind);
-bool CanSetEnvironment();
 // What replacing a file that is marked read-only does: Windows refuses it,
 // elsewhere the directory decides and the file's bits are kept.
 bool ReadOnlyFileIsKept();

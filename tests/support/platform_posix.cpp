@@ -203,10 +203,6 @@ bool CanSendStdoutTo(Stdout /*kind*/) {
     return true;
 }
 
-bool CanSetEnvironment() {
-    return true;
-}
-
 bool ReadOnlyFileIsKept() {
     return false;
 }

@@ -322,10 +322,6 @@ bool CanSendStdoutTo(Stdout kind) {
     return kind == Stdout::File;
 }
 
-bool CanSetEnvironment() {
-    return false;
-}
-
 // Windows refuses to replace a read-only file.
 bool ReadOnlyFileIsKept() {
     return true;

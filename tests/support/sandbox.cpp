@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/read_faults.h"
+#include "support/faults.h"
 
 namespace d88test {
 
@@ -46,7 +46,6 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
     launch.file_size_limit = options.file_size_limit;
     launch.stdout_to = options.stdout_to;
-    launch.env = options.env;
     return Launch(launch);
 }
 
@@ -64,14 +63,14 @@ RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::st
     return Launch(Prepare(path, path, args));
 }
 
-RunResult Sandbox::RunWithReadFaults(const std::string& plan, const std::vector<std::string>& args) const {
-    platform::Launch launch = Prepare(D88CUT_READ_FAULTS_EXE, "d88cut", args);
+RunResult Sandbox::RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const {
+    platform::Launch launch = Prepare(D88CUT_FAULTS_EXE, "d88cut", args);
     launch.env = {std::string(faults::kPlanVariable) + "=" + plan};
     return Launch(launch);
 }
 
-bool Sandbox::HasReadFaults() {
-    return !std::string_view(D88CUT_READ_FAULTS_EXE).empty();
+bool Sandbox::HasFaults() {
+    return !std::string_view(D88CUT_FAULTS_EXE).empty();
 }
 
 platform::Launch Sandbox::Prepare(const std::string& program, const std::string& argv0,

@@ -30,7 +30,6 @@ struct RunResult {
 struct RunOptions {
     std::optional<std::uint64_t> file_size_limit;
     platform::Stdout stdout_to = platform::Stdout::File;
-    std::vector<std::string> env;  // NAME=VALUE, added to the environment
 };
 
 class Sandbox {
@@ -60,10 +59,10 @@ public:
     platform::Launch LaunchOf(const std::vector<std::string>& args) const;
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
-    // Runs the tool built with faults planted in its reads, under `plan`
-    // (support/read_faults.h); only where HasReadFaults().
-    RunResult RunWithReadFaults(const std::string& plan, const std::vector<std::string>& args) const;
-    static bool HasReadFaults();
+    // Runs the tool built with faults planted in its reads and writes, under
+    // `plan`, a D88CUT_FAULT value (support/faults.h); only where HasFaults().
+    RunResult RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const;
+    static bool HasFaults();
 
 private:
     platform::Launch Prepare(const std::string& program, const std::string& argv0,

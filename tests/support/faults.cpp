@@ -1,0 +1,182 @@
+#include "support/faults.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+namespace d88test::faults {
+
+namespace {
+
+constexpr std::uint64_t k2GiB = std::uint64_t{1} << 31;
+
+template <typename Value>
+struct Named {
+    std::string_view name;
+    Value value;
+};
+
+constexpr Named<Call> kCalls[] = {{"write", Call::Write},
+                                  {"close", Call::Close},
+                                  {"fdatasync", Call::Fdatasync},
+                                  {"rename", Call::Rename},
+                                  {"getentropy", Call::Getentropy}};
+constexpr Named<ReadFault> kReadFaults[] = {{"EIO", ReadFault::ErrorAt},
+                                            {"EINTR", ReadFault::InterruptAt},
+                                            {"SHORT", ReadFault::ShortFrom},
+                                            {"END", ReadFault::EndAt},
+                                            {"PAST2GIB", ReadFault::ErrorPast2GiB}};
+constexpr Named<int> kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPERM", EPERM}};
+// By the numbers kill -l gives them on every POSIX system: Windows, where
+// the plan is only parsed, has no SIGHUP.
+constexpr Named<int> kSignals[] = {{"SIGHUP", 1}, {"SIGINT", 2}, {"SIGKILL", 9}, {"SIGTERM", 15}};
+
+// A fault in one of the writing's calls.
+struct CallPlan {
+    Call call = Call::None;
+    std::uint64_t at = 0;
+    int error = 0;
+    int signal = 0;
+    bool zero = false;  // random bytes all zero from call `at` on
+};
+
+struct State {
+    ReadPlan reads;
+    std::uint64_t seen = 0;
+    std::uint64_t first_fault = 0;
+    CallPlan calls;
+    std::uint64_t calls_seen = 0;
+};
+
+// The value `name` stands for in `table`, or `absent` where it is not there.
+template <typename Value, std::size_t N>
+Value Find(const Named<Value> (&table)[N], std::string_view name, Value absent) {
+    for (const Named<Value>& entry : table) {
+        if (entry.name == name) {
+            return entry.value;
+        }
+    }
+    return absent;
+}
+
+State FromEnvironment() {
+    State state;
+    const char* text = std::getenv(kPlanVariable);
+    if (text == nullptr) {
+        return state;
+    }
+    const std::string_view plan(text);
+    const std::size_t first = plan.find(':');
+    const std::size_t second = plan.find(':', first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) {
+        std::abort();  // a plan no test means
+    }
+    const std::string_view call = plan.substr(0, first);
+    const std::uint64_t at = std::strtoull(text + first + 1, nullptr, 10);
+    const std::string_view what = plan.substr(second + 1);
+    if (call == "pread") {
+        state.reads = {.fault = Find(kReadFaults, what, ReadFault::None), .at = at};
+        if (state.reads.fault == ReadFault::None) {
+            std::abort();
+        }
+        return state;
+    }
+    state.calls = {.call = Find(kCalls, call, Call::None),
+                   .at = at,
+                   .error = Find(kErrors, what, 0),
+                   .signal = Find(kSignals, what, 0),
+                   .zero = what == "ZERO"};
+    const CallPlan& p = state.calls;
+    if (p.call == Call::None || (p.error == 0 && p.signal == 0 && !p.zero) || p.zero != (p.call == Call::Getentropy)) {
+        std::abort();
+    }
+    return state;
+}
+
+State& Planned() {
+    static State state = FromEnvironment();
+    return state;
+}
+
+void Fault(State& state) {
+    if (state.first_fault == 0) {
+        state.first_fault = state.seen;
+    }
+}
+
+}  // namespace
+
+void PlanReads(ReadPlan plan) {
+    State& state = Planned();
+    state.reads = plan;
+    state.seen = 0;
+    state.first_fault = 0;
+}
+
+std::uint64_t ReadsSeen() {
+    return Planned().seen;
+}
+
+std::uint64_t FirstFaultAt() {
+    return Planned().first_fault;
+}
+
+ReadOutcome NextRead(std::uint64_t offset, std::size_t count) {
+    State& state = Planned();
+    const std::uint64_t n = ++state.seen;
+    const ReadPlan& plan = state.reads;
+    switch (plan.fault) {
+    case ReadFault::None:
+        break;
+    case ReadFault::ErrorAt:
+    case ReadFault::InterruptAt:
+        if (n == plan.at) {
+            Fault(state);
+            return {.error = plan.fault == ReadFault::ErrorAt ? EIO : EINTR};
+        }
+        break;
+    case ReadFault::ShortFrom:
+        if (n >= plan.at && count > 1) {
+            Fault(state);
+            return {.count = (count + 2) / 3};
+        }
+        break;
+    case ReadFault::EndAt:
+        if (n >= plan.at) {
+            Fault(state);
+            return {.ends = true};
+        }
+        break;
+    case ReadFault::ErrorPast2GiB:
+        if (n >= plan.at && offset >= k2GiB) {
+            Fault(state);
+            return {.error = EIO};
+        }
+        break;
+    }
+    return {.count = count};
+}
+
+bool Strikes(Call call) {
+    State& state = Planned();
+    const CallPlan& plan = state.calls;
+    if (call != plan.call) {
+        return false;
+    }
+    const std::uint64_t n = ++state.calls_seen;
+    if (plan.zero) {
+        return n >= plan.at;
+    }
+    if (n != plan.at) {
+        return false;
+    }
+    if (plan.signal != 0) {
+        raise(plan.signal);
+        return false;
+    }
+    errno = plan.error;
+    return true;
+}
+
+}  // namespace d88test::faults

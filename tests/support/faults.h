@@ -1,0 +1,66 @@
+// Faults planted in the calls the tool reads and writes files with. A
+// program built with them (d88cut_plant_faults in support/CMakeLists.txt:
+// faults_wrap.cpp, linked with `-Wl,--wrap=CALL` for each call) sends every
+// such call it makes through here; the plan says which go wrong and how.
+//
+// The plan comes from the environment, unless PlanReads is called first:
+//
+//   D88CUT_FAULT=CALL:N:WHAT
+//
+// CALL is pread, write, close, fdatasync, rename or getentropy; N numbers
+// its calls from 1, write and close counting only files the program wrote
+// (not the standard streams, nor the D88 file). WHAT is
+//   an errno name (EIO, ENOSPC, EPERM; for pread EIO or EINTR): call N fails with it;
+//   a signal name (SIGINT, SIGTERM, SIGHUP, SIGKILL): raised as call N is
+//     made, which then goes on, as if the signal came during it;
+//   END, SHORT, PAST2GIB (pread): from read N on, as ReadFault has them;
+//   ZERO (getentropy): from call N on, random bytes are all zero, so that
+//     the tool's temporary names are known in advance.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace d88test::faults {
+
+enum class ReadFault {
+    None,
+    ErrorAt,        // read number `at` (from 1) fails with EIO
+    InterruptAt,    // read number `at` fails with EINTR, once
+    ShortFrom,      // from read number `at` on, every read brings a third of what it asks, rounded up
+    EndAt,          // from read number `at` on the file seems to end: a file cut short
+    ErrorPast2GiB,  // from read number `at` on, a read at 2 GiB or beyond fails, as a pread
+                    // with a 32-bit offset does
+};
+
+struct ReadPlan {
+    ReadFault fault = ReadFault::None;
+    std::uint64_t at = 0;
+};
+
+inline constexpr char kPlanVariable[] = "D88CUT_FAULT";
+
+// Starts counting reads afresh under `plan`.
+void PlanReads(ReadPlan plan);
+// The reads seen since, and the number of the first one the plan changed (0: none yet).
+std::uint64_t ReadsSeen();
+std::uint64_t FirstFaultAt();
+
+// What the plan makes of the next read, of `count` bytes at `offset`: an
+// error number to fail with, the end of the file, or how many bytes to ask.
+struct ReadOutcome {
+    int error = 0;
+    bool ends = false;
+    std::size_t count = 0;
+};
+ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
+
+// The calls of the writing the plan can strike.
+enum class Call { None, Write, Close, Fdatasync, Rename, Getentropy };
+
+// Counts a call of `call`; true when the plan has this one fail, errno then
+// set (for getentropy: give zero bytes). A planned signal is raised here,
+// and the call goes on.
+bool Strikes(Call call);
+
+}  // namespace d88test::faults
