@@ -3,16 +3,22 @@
 // expectations as the end-to-end tests.
 //
 //   DIR/cases.txt             one case name a line
+//   DIR/disks.json            the files each known disk gives, in the order
+//                             written, and those it puts together from pieces,
+//                             taken from the tool's recipes: the page keeps the
+//                             same table, and the browser test holds it to this
 //   DIR/NAME/input.d88        the file picked in the page
 //   DIR/NAME/status           the exit status, as text
 //   DIR/NAME/stdout, stderr   the console bytes
 //   DIR/NAME/files/FILE       every file cut
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "support/expected.h"
 #include "support/known_disks.h"
 #include "support/platform.h"
+#include "tool/recipes.h"
 
 namespace {
 
@@ -47,6 +54,32 @@ struct Far {
 constexpr Far kFar[] = {
     {.name = "size-2gib-further", .disk = KnownDisk::OriginalA, .further = 2 * kGiB},
     {.name = "size-3gib-further", .disk = KnownDisk::BackupB, .further = 3 * kGiB},
+};
+
+// The damaged disks the page is given, from the shared table: one whose files
+// are cut straight from sectors (and one put together), one that puts five
+// files together from pieces and lacks a sector of one of them, and the same
+// disk short of a sector of a file cut straight.
+struct Damaged {
+    const char* name;
+    const char* damage;  // the shared case's name
+};
+constexpr Damaged kDamaged[] = {
+    {.name = "damaged-disk", .damage = "Original B: no track 8"},
+    {.name = "damaged-backup-a", .damage = "Backup A: track 78 lacks sector 3"},
+    {.name = "damaged-backup-a-driver", .damage = "Backup A: track 2 holds R 9 in place of sector 3"},
+};
+
+// Each known disk's recipe, under the words its recognition line names it by.
+struct DiskRecipe {
+    const char* name;
+    Recipe recipe;
+};
+constexpr DiskRecipe kDiskRecipes[] = {
+    {.name = "Original A", .recipe = kOriginalA},
+    {.name = "Original B", .recipe = kOriginalB},
+    {.name = "Backup A", .recipe = kBackupA},
+    {.name = "Backup B", .recipe = kBackupB},
 };
 
 Bytes AsBytes(const std::string& text) {
@@ -102,21 +135,24 @@ std::vector<Case> Cases() {
     unknown.tracks[0][0].data = Pattern(9, 256);
     cases.push_back({.name = "unknown-image", .input = unknown.Build()});
 
-    for (const DamageCase& c : DamageCases()) {
-        if (c.disk != KnownDisk::OriginalB) {
-            continue;  // one damaged disk is enough for the page: Original B without track 8
+    const std::vector<DamageCase> damage = DamageCases();
+    for (const Damaged& wanted : kDamaged) {
+        const auto c = std::find_if(damage.begin(), damage.end(),
+                                    [&](const DamageCase& d) { return std::string(d.name) == wanted.damage; });
+        if (c == damage.end()) {
+            throw std::runtime_error(std::string("no damage case named ") + wanted.damage);
         }
-        Image damaged = MakeKnownDisk(c.disk);
-        c.damage(damaged);
-        Case broken{.name = "damaged-disk", .input = damaged.Build(), .status = 2};
-        broken.out = Recognised(c.disk);
-        for (const std::string& name : c.cut) {
+        Image damaged = MakeKnownDisk(c->disk);
+        c->damage(damaged);
+        Case broken{.name = wanted.name, .input = damaged.Build(), .status = 2};
+        broken.out = Recognised(c->disk);
+        for (const std::string& name : c->cut) {
             broken.out += Cutting(name);
         }
-        for (int i = 0; i < c.wrong_image_messages; ++i) {
+        for (int i = 0; i < c->wrong_image_messages; ++i) {
             broken.err += WrongImage();
         }
-        broken.files = c.files(ExpectedFiles(c.disk, MakeKnownDisk(c.disk)), damaged);
+        broken.files = c->files(ExpectedFiles(c->disk, MakeKnownDisk(c->disk)), damaged);
         cases.push_back(broken);
     }
 
@@ -129,6 +165,33 @@ std::vector<Case> Cases() {
     cases.push_back(
         {.name = "not-d88", .input = AsBytes(text), .status = 1, .err = platform::Sjis("未対応のディスク形式です.\n")});
     return cases;
+}
+
+// The files a recipe writes, in order, as a JSON list: every file, or only
+// those it puts together from pieces.
+std::string FilesJson(Recipe recipe, bool assembled_only) {
+    std::string list = "[";
+    const char* separator = "";
+    for (const Step& step : recipe) {
+        const bool writes = step.kind == StepKind::WriteAssembly || (step.kind == StepKind::CutToFile && !assembled_only);
+        if (writes) {
+            list += std::string(separator) + "\"" + step.file + "\"";
+            separator = ", ";
+        }
+    }
+    return list + "]";
+}
+
+// {"Original A": {"files": ["DRIVER", ...], "assembled": ["MUS02"]}, ...}
+std::string DisksJson() {
+    std::string json;
+    const char* separator = "{\n";
+    for (const DiskRecipe& disk : kDiskRecipes) {
+        json += std::string(separator) + "  \"" + disk.name + "\": {\"files\": " + FilesJson(disk.recipe, false) +
+                ", \"assembled\": " + FilesJson(disk.recipe, true) + "}";
+        separator = ",\n";
+    }
+    return json + "\n}\n";
 }
 
 void WriteCase(const fs::path& dir, const Case& c) {
@@ -160,6 +223,7 @@ int main(int argc, char** argv) {
             names += c.name + "\n";
         }
         WriteFile(dir / "cases.txt", AsBytes(names));
+        WriteFile(dir / "disks.json", AsBytes(DisksJson()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
