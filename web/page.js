@@ -11,10 +11,19 @@
 const SIZE_LIMIT = 256 * 1024 * 1024;
 const MEGABYTE = 1024 * 1024;
 
-// The files each disk gives, in the order its recipes cut them.
+// The files each known disk gives, in the order its recipe writes them, and
+// those it puts together from pieces of several sectors. A recipe reads
+// every piece before it writes the first of those, so a shortfall met there
+// cannot be told to one of them. The browser test holds this table to the
+// tool's recipes.
 const FILES_OF_DISK = {
-  A: ['DRIVER', 'MUS00', 'MUS01', 'MUS02', 'MUS03', 'MUS04'],
-  B: ['MUS05', 'MUS06', 'MUS07'],
+  'Original A': { files: ['DRIVER', 'MUS00', 'MUS01', 'MUS02', 'MUS03', 'MUS04'], assembled: ['MUS02'] },
+  'Original B': { files: ['MUS05', 'MUS06', 'MUS07'], assembled: ['MUS07'] },
+  'Backup A': {
+    files: ['DRIVER', 'MUS00', 'MUS01', 'MUS02', 'MUS03', 'MUS04'],
+    assembled: ['MUS00', 'MUS01', 'MUS02', 'MUS03', 'MUS04'],
+  },
+  'Backup B': { files: ['MUS05', 'MUS06', 'MUS07'], assembled: ['MUS07'] },
 };
 
 // The tool's lines, told apart by kind; the words of the page give each
@@ -63,6 +72,13 @@ const WORDS = {
     allWhole: 'Every file was read whole.',
     short: (names) => `Not read whole: ${names}. Some sectors they are cut from are missing or short ` +
       'in the image, and their missing parts are zeros.',
+    mayBeShort: (names) => (names.length === 1 ?
+      `Perhaps not read whole: ${names[0]}. It is put together, with other files, from pieces of several ` +
+        'sectors, some of which are missing or short in the image, and the tool does not say which file they ' +
+        'belong to. Where a piece is missing, the file holds zeros.' :
+      `Perhaps not read whole: ${listOf(names)}. These files are put together from pieces of several sectors, ` +
+        'some of which are missing or short in the image, and the tool does not say which file they belong to. ' +
+        'One or more of them hold zeros where a piece is missing.'),
     missing: (names) => `Nothing could be read for ${names}, so the tool did not write them.`,
     missingFromOther: (names) => `The ${names} offered came from another disk in the file.`,
     unwritable: (names) => `The tool could not write ${names}.`,
@@ -127,6 +143,13 @@ const WORDS = {
     allWhole: 'すべてのファイルを欠けなく読めました。',
     short: (names) => `欠けなく読めなかったファイル: ${names}。切り出し元のセクタがイメージに無いか短いため、` +
       '読めなかった部分は 0 で埋めてあります。',
+    mayBeShort: (names) => (names.length === 1 ?
+      `欠けているかもしれないファイル: ${names[0]}。ほかのファイルと一緒に、複数のセクタの断片を集めて組み立てたものです。` +
+        'その元のセクタの一部がイメージに無いか短いのですが、どのファイルの断片かはツールの出力からは分かりません。' +
+        '無かった断片のところは 0 で埋めてあります。' :
+      `欠けているかもしれないファイル: ${listOf(names)}。これらは複数のセクタの断片を集めて組み立てたものです。` +
+        'その元のセクタの一部がイメージに無いか短いのですが、どのファイルの断片かはツールの出力からは分かりません。' +
+        'このうち 1 つ以上のファイルで、無かった断片のところが 0 で埋めてあります。'),
     missing: (names) => `${names} は何も読めなかったので、書き出していません。`,
     missingFromOther: (names) => `ダウンロードできる ${names} は、ファイル内の別のディスクから切り出したものです。`,
     unwritable: (names) => `${names} を書き出せませんでした。`,
@@ -265,12 +288,18 @@ function classify(text) {
 // What the run came to, from the tool's lines in the order printed. A
 // shortfall message comes just before the line of the file it concerns; a
 // file of which nothing could be read gets the message and no line at all.
+// The files a disk puts together from pieces are the exception: all their
+// shortfalls come before the first of them, and when they are several the
+// page can only say that one or more of them are not whole.
 function understand(result) {
   const facts = {
-    disks: [], cuts: new Map(), short: new Set(), missing: [], unwritable: [], stop: null, unexpected: false,
+    disks: [], cuts: new Map(), short: new Set(), mayBeShort: new Set(), missing: [], unwritable: [], stop: null,
+    unexpected: false,
   };
-  let expected = [];  // the files the current disk has still to give
+  let assembled = [];  // the files the current disk puts together from pieces
+  let expected = [];   // the files the current disk has still to give
   let shortfalls = 0;
+  let piecesShort = false;  // whether a piece of the current disk's assembled files fell short
   const passOver = (name) => {
     while (expected.length > 0 && expected[0] !== name) {
       facts.missing.push(expected.shift());
@@ -283,16 +312,26 @@ function understand(result) {
     if (kind === 'recognised') {
       passOver(null);
       facts.disks.push({ format: args[0], letter: args[1] });
-      expected = [...FILES_OF_DISK[args[1]]];
+      const disk = FILES_OF_DISK[`${args[0]} ${args[1]}`];
+      expected = [...disk.files];
+      assembled = disk.assembled;
       shortfalls = 0;
+      piecesShort = false;
     } else if (kind === 'cutting') {
       const [name] = args;
       passOver(name);
       facts.cuts.set(name, (facts.cuts.get(name) || 0) + 1);
-      if (shortfalls > 0) {
+      const isAssembled = assembled.includes(name);
+      if (isAssembled && shortfalls > 0) {
+        piecesShort = true;  // the shortfalls of every piece, met before the first assembled file
+      }
+      // A later disk's file replaces an earlier one's, and with it what was said of that.
+      facts.short.delete(name);
+      facts.mayBeShort.delete(name);
+      if (isAssembled && piecesShort && assembled.length > 1) {
+        facts.mayBeShort.add(name);
+      } else if (isAssembled ? piecesShort : shortfalls > 0) {
         facts.short.add(name);
-      } else {
-        facts.short.delete(name);  // a later disk's whole file replaced it
       }
       shortfalls = 0;
     } else if (kind === 'shortfall') {
@@ -308,7 +347,8 @@ function understand(result) {
   if (facts.stop !== 'cannotOpen') {
     passOver(null);  // a disk's last files, when nothing of them could be read
   }
-  const known = facts.stop !== null || facts.short.size > 0 || facts.missing.length > 0 || facts.unwritable.length > 0;
+  const known = facts.stop !== null || facts.short.size > 0 || facts.mayBeShort.size > 0 || facts.missing.length > 0 ||
+    facts.unwritable.length > 0;
   facts.unexpected = facts.unexpected || ![0, 1, 2].includes(result.status) || (result.status !== 0 && !known);
   return facts;
 }
@@ -512,6 +552,9 @@ function doneParts({ result, facts, downloads, droppedCount, name }) {
   }
   if (facts.short.size > 0) {
     said.push(['problem', say('short', listOf([...facts.short]))]);
+  }
+  if (facts.mayBeShort.size > 0) {
+    said.push(['problem', say('mayBeShort', [...facts.mayBeShort])]);
   }
   if (facts.missing.length > 0) {
     const missing = [...new Set(facts.missing)];

@@ -20,6 +20,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { isDeepStrictEqual } from 'node:util';
 import { crc32 } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
@@ -58,9 +59,24 @@ const SAYS = {
     en: [/Not read whole: MUS07\. .*missing parts are zeros/, /Nothing could be read for MUS05 and MUS06/],
     ja: [/欠けなく読めなかったファイル: MUS07。.*0 で埋めてあります/, /MUS05、MUS06 は何も読めなかった/],
   },
+  // Backup A reads every piece of MUS00 to MUS04 before it writes the first, so the missing track-78
+  // sector (a piece of MUS02) cannot be told to one of them; DRIVER is cut straight from its sectors.
+  'damaged-backup-a': {
+    en: [/^Perhaps not read whole: MUS00, MUS01, MUS02, MUS03, and MUS04\. .*One or more of them hold zeros/],
+    ja: [/^欠けているかもしれないファイル: MUS00、MUS01、MUS02、MUS03、MUS04。.*1 つ以上のファイルで.*0 で埋めて/],
+  },
+  'damaged-backup-a-driver': {
+    en: [/^Not read whole: DRIVER\. .*missing parts are zeros/], ja: [/^欠けなく読めなかったファイル: DRIVER。/],
+  },
   'unknown-image': { en: [/No known disk was found/], ja: [/既知のディスクがなかった/] },
   'not-d88': { en: [/unsupported disk format/], ja: [/未対応のディスク形式/] },
   whole: { en: [/Every file was read whole/], ja: [/すべてのファイルを欠けなく読めました/] },
+};
+// What the page must not say for a case: a shortfall told to the wrong files.
+const NEVER_SAYS = {
+  'damaged-disk': { en: [/Perhaps not read whole/], ja: [/欠けているかもしれない/] },
+  'damaged-backup-a': { en: [/Not read whole/], ja: [/欠けなく読めなかった/] },
+  'damaged-backup-a-driver': { en: [/Perhaps not read whole/], ja: [/欠けているかもしれない/] },
 };
 // Words the Japanese page may show in Latin letters: names, and the other switch.
 const LATIN_IN_JAPANESE = /^(d88cut|D88|DRIVER|MUS0\d|zip|English|input|disks|d88|js|index|html|MB|JavaScript)$/;
@@ -375,6 +391,11 @@ function compare(c, got, language, inputPath = c.input) {
       problems.push(`nothing says ${pattern}: ${JSON.stringify(got.said)}`);
     }
   }
+  for (const pattern of NEVER_SAYS[c.name]?.[language] || []) {
+    if (got.said.some((said) => pattern.test(said))) {
+      problems.push(`it says ${pattern}: ${JSON.stringify(got.said)}`);
+    }
+  }
   if (!got.focused) {
     problems.push('the result heading does not have focus');
   }
@@ -519,6 +540,14 @@ async function pageAsOpened(page, label, language) {
   report(`${label}: opens in ${language}, no accessibility violation`, [...problems, ...await accessibility(page)], page);
 }
 
+// The page's table of the files each disk gives, held to the tool's recipes.
+async function disksTable(page, label) {
+  const recipes = JSON.parse(readFileSync(join(fixturesDir, 'disks.json'), 'utf8'));
+  const table = await page.evaluate(() => FILES_OF_DISK);
+  report(`${label}: its table of the files each disk gives is the recipes'`, isDeepStrictEqual(table, recipes) ? [] :
+    [`the page has ${JSON.stringify(table)}; the recipes give ${JSON.stringify(recipes)}`], page);
+}
+
 async function afterRun(page, label, language) {
   await pick(page, byName['damaged-disk'].input);
   const problems = [...await languageProblems(page, language), ...await accessibility(page)];
@@ -528,13 +557,16 @@ async function afterRun(page, label, language) {
 }
 
 async function screenshots(browser, url, language) {
-  for (const [size, viewport, c] of [['desktop', DESKTOP, 'damaged-disk'], ['phone', PHONE, 'sixty-four-disks'],
-                                     ['phone', PHONE, 'several-disks'], ['phone', PHONE, 'damaged-disk']]) {
+  for (const [size, viewport, c, saved] of [['desktop', DESKTOP, 'damaged-disk', 'desktop'],
+                                            ['desktop', DESKTOP, 'damaged-backup-a', 'desktop-pieces'],
+                                            ['phone', PHONE, 'sixty-four-disks', null],
+                                            ['phone', PHONE, 'several-disks', 'phone'],
+                                            ['phone', PHONE, 'damaged-disk', null]]) {
     const page = await openPage(browser, url, viewport);
     await pick(page, byName[c].input);
     const problems = compare(byName[c], await shown(page), language);
-    if (screenshotDir && (size === 'desktop' || c === 'several-disks')) {
-      await page.screenshot({ path: join(screenshotDir, `page-${language}-${size}.png`) });
+    if (screenshotDir && saved !== null) {
+      await page.screenshot({ path: join(screenshotDir, `page-${language}-${saved}.png`) });
     }
     report(`${language}, ${size} ${viewport.width}×${viewport.height}: ${c}, first download in view`, problems, page);
     await page.context().close();
@@ -677,6 +709,7 @@ try {
         await guarded(`${label}: opens`, () => pageAsOpened(page, label, language));
         await guarded(`${label}: the fixtures`, () => allCases(page, label, language));
         if (mode === 'served') {
+          await guarded(`${label}: its table of disks`, () => disksTable(page, label));
           await guarded(`${label}: saved downloads`, async () => {
             await pick(page, disksFile);
             const c = byName['several-disks'];
