@@ -300,6 +300,7 @@ function understand(result) {
   let expected = [];   // the files the current disk has still to give
   let shortfalls = 0;
   let piecesShort = false;  // whether a piece of the current disk's assembled files fell short
+  let anyShortfall = false;  // known even when a later disk's whole files replaced all it concerned
   const passOver = (name) => {
     while (expected.length > 0 && expected[0] !== name) {
       facts.missing.push(expected.shift());
@@ -336,6 +337,7 @@ function understand(result) {
       shortfalls = 0;
     } else if (kind === 'shortfall') {
       shortfalls++;
+      anyShortfall = true;
     } else if (kind === 'cannotWrite') {
       facts.unwritable.push(args[0]);
     } else if (kind === 'cannotOpen' || kind === 'unsupported') {
@@ -347,8 +349,7 @@ function understand(result) {
   if (facts.stop !== 'cannotOpen') {
     passOver(null);  // a disk's last files, when nothing of them could be read
   }
-  const known = facts.stop !== null || facts.short.size > 0 || facts.mayBeShort.size > 0 || facts.missing.length > 0 ||
-    facts.unwritable.length > 0;
+  const known = facts.stop !== null || anyShortfall || facts.missing.length > 0 || facts.unwritable.length > 0;
   facts.unexpected = facts.unexpected || ![0, 1, 2].includes(result.status) || (result.status !== 0 && !known);
   return facts;
 }

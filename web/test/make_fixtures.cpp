@@ -156,6 +156,18 @@ std::vector<Case> Cases() {
         cases.push_back(broken);
     }
 
+    // The damaged Backup A, then a whole Original A, whose files replace
+    // every one that was not whole.
+    Case replaced =
+        *std::find_if(cases.begin(), cases.end(), [](const Case& c) { return c.name == "damaged-backup-a"; });
+    replaced.name = "damaged-then-whole";
+    const Image later = MakeKnownDisk(KnownDisk::OriginalA, kDemoSalt);
+    const Bytes built = later.Build();
+    replaced.input.insert(replaced.input.end(), built.begin(), built.end());
+    replaced.out += CleanRunOutput(KnownDisk::OriginalA);
+    replaced.files = Merge(replaced.files, ExpectedFiles(KnownDisk::OriginalA, later));
+    cases.push_back(replaced);
+
     // Text: its "track table" points far past its end, so the first image
     // has no track 2.
     std::string text;

@@ -68,6 +68,9 @@ const SAYS = {
   'damaged-backup-a-driver': {
     en: [/^Not read whole: DRIVER\. .*missing parts are zeros/], ja: [/^欠けなく読めなかったファイル: DRIVER。/],
   },
+  'damaged-then-whole': {
+    en: [/Every file was read whole/, /later disk’s file replaced/], ja: [/すべてのファイルを欠けなく読めました/, /置き換えた/],
+  },
   'unknown-image': { en: [/No known disk was found/], ja: [/既知のディスクがなかった/] },
   'not-d88': { en: [/unsupported disk format/], ja: [/未対応のディスク形式/] },
   whole: { en: [/Every file was read whole/], ja: [/すべてのファイルを欠けなく読めました/] },
@@ -77,6 +80,7 @@ const NEVER_SAYS = {
   'damaged-disk': { en: [/Perhaps not read whole/], ja: [/欠けているかもしれない/] },
   'damaged-backup-a': { en: [/Not read whole/], ja: [/欠けなく読めなかった/] },
   'damaged-backup-a-driver': { en: [/Perhaps not read whole/], ja: [/欠けているかもしれない/] },
+  'damaged-then-whole': { en: [/not read whole|does not know/i], ja: [/欠けなく読めなかった|欠けているかもしれない|知らない/] },
 };
 // Words the Japanese page may show in Latin letters: names, and the other switch.
 const LATIN_IN_JAPANESE = /^(d88cut|D88|DRIVER|MUS0\d|zip|English|input|disks|d88|js|index|html|MB|JavaScript)$/;
