@@ -185,7 +185,8 @@ std::string FilesJson(Recipe recipe, bool assembled_only) {
     std::string list = "[";
     const char* separator = "";
     for (const Step& step : recipe) {
-        const bool writes = step.kind == StepKind::WriteAssembly || (step.kind == StepKind::CutToFile && !assembled_only);
+        const bool writes =
+            step.kind == StepKind::WriteAssembly || (step.kind == StepKind::CutToFile && !assembled_only);
         if (writes) {
             list += std::string(separator) + "\"" + step.file + "\"";
             separator = ", ";
