@@ -60,7 +60,7 @@ bool D88Reader::Open(const char* path) {
     std::fill(std::begin(track_table), std::end(track_table), std::uint8_t{0});
     read_failed = false;
     file = d88io::OpenForReading(path);
-    if (file == d88io::kNoFile) {
+    if (file == os::kNoFile) {
         return false;
     }
     const std::int64_t size = d88io::FileSize(file);
@@ -78,9 +78,9 @@ bool D88Reader::Open(const char* path) {
 }
 
 void D88Reader::Close() {
-    if (file != d88io::kNoFile) {
+    if (file != os::kNoFile) {
         d88io::CloseFile(file);
-        file = d88io::kNoFile;
+        file = os::kNoFile;
     }
     image_count = 0;
     media_type = -1;
@@ -148,7 +148,7 @@ void D88Reader::ClearSelection() {
 }
 
 bool D88Reader::SelectImage(int index) {
-    if (file == d88io::kNoFile) {
+    if (file == os::kNoFile) {
         return false;
     }
     ClearSelection();
@@ -179,7 +179,7 @@ std::uint32_t D88Reader::TrackOffset(int t) const {
 }
 
 bool D88Reader::IsUsable(int t) const {
-    if (file == d88io::kNoFile || image_offset == kNoImage || t < 0 || t >= kTrackCount) {
+    if (file == os::kNoFile || image_offset == kNoImage || t < 0 || t >= kTrackCount) {
         return false;
     }
     const std::uint32_t offset = TrackOffset(t);

@@ -77,7 +77,7 @@ private:
     Bytes Fetch(std::uint64_t offset, std::size_t count);
     Bytes Refill(std::uint64_t offset, std::size_t count);
 
-    d88io::FileHandle file = d88io::kNoFile;
+    os::FileHandle file = os::kNoFile;
     int image_count = 0;
     int first_sector = 1;
     int last_sector = 16;

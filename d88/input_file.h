@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/file_handle.h"
+
 namespace d88io {
 
-// An open file: a descriptor or a handle, whichever the platform has.
-using FileHandle = std::intptr_t;
-inline constexpr FileHandle kNoFile = -1;
+using os::FileHandle;
+using os::kNoFile;
 
 // Opens `path` (UTF-8) for reading. kNoFile when it cannot be opened, or
 // when it is not a file that can be read at any position: a pipe, a FIFO

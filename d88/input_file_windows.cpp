@@ -1,13 +1,13 @@
 #include <windows.h>
 
 #include "d88/input_file.h"
-#include "d88/wide_path.h"
+#include "platform/wide_path.h"
 
 namespace d88io {
 
 FileHandle OpenForReading(const char* path) {
-    WidePath wide;
-    if (!ToWidePath(path, wide)) {
+    os::WidePath wide;
+    if (!os::ToWidePath(path, wide)) {
         return kNoFile;
     }
     // Others may read and even replace the file while it is open, as on POSIX.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz/scratch.h"
+#include "tool/console/console.h"
 #include "tool/entry.h"
 
 namespace {
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = fuzz::WriteInput(data, size);
     const auto workspace = std::make_unique<Workspace>();
     const char* argv[] = {"d88cut", path.c_str(), nullptr};
-    const int status = RunD88Cut(2, argv, *workspace);
+    ConsoleEvents console;
+    const int status = RunD88Cut(2, argv, *workspace, console);
     if ((status != kExitDone && status != kExitStopped && status != kExitStepFailed) || !OnlyOutputsPresent()) {
         __builtin_trap();
     }

@@ -11,7 +11,7 @@
 #include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
-#include "tool/messages.h"
+#include "tool/console/messages.h"
 
 namespace d88test {
 namespace {

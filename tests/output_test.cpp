@@ -12,7 +12,7 @@
 #include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
-#include "tool/output_file.h"
+#include "tool/output/output_file.h"
 
 namespace d88test {
 namespace {

@@ -13,6 +13,7 @@
 #include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
+#include "tool/console/console.h"
 #include "tool/entry.h"
 
 namespace d88test {
@@ -76,7 +77,8 @@ TEST(CommandLine, EmptyArgumentVectorUsesAFixedName) {
     const auto workspace = std::make_unique<Workspace>();
     const char* argv[] = {nullptr};
     testing::internal::CaptureStderr();
-    const int status = RunD88Cut(0, argv, *workspace);
+    ConsoleEvents console;
+    const int status = RunD88Cut(0, argv, *workspace, console);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), kUsage);
     EXPECT_EQ(status, 1);
 }

@@ -6,14 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "tool/console.h"
-#include "tool/messages.h"
+#include "tool/events.h"
 #include "tool/recipes.h"
 
 namespace {
-
-enum class Format { Original, Backup };
-enum class Disk { A, B };
 
 // An image's format is told by the sectors listed on this track.
 constexpr int kFormatTrack = 2;
@@ -56,16 +52,15 @@ constexpr Signature kSignatures[] = {
 struct KnownDisk {
     Format format;
     Disk disk;
-    msg::Text recognised;
     Recipe recipe;
 };
 
 // clang-format off
 constexpr KnownDisk kKnownDisks[] = {
-    {.format = Format::Original, .disk = Disk::A, .recognised = msg::kOriginalA, .recipe = kOriginalA},
-    {.format = Format::Original, .disk = Disk::B, .recognised = msg::kOriginalB, .recipe = kOriginalB},
-    {.format = Format::Backup,   .disk = Disk::A, .recognised = msg::kBackupA,   .recipe = kBackupA},
-    {.format = Format::Backup,   .disk = Disk::B, .recognised = msg::kBackupB,   .recipe = kBackupB},
+    {.format = Format::Original, .disk = Disk::A, .recipe = kOriginalA},
+    {.format = Format::Original, .disk = Disk::B, .recipe = kOriginalB},
+    {.format = Format::Backup,   .disk = Disk::A, .recipe = kBackupA},
+    {.format = Format::Backup,   .disk = Disk::B, .recipe = kBackupB},
 };
 // clang-format on
 
@@ -108,7 +103,7 @@ const KnownDisk& FindKnownDisk(Format format, Disk disk) {
     return *known;  // the table holds every pair
 }
 
-Outcome ExamineImage(Workspace& workspace, int index) {
+Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     D88Reader& reader = workspace.reader;
     reader.SelectImage(index);
     const std::size_t listed =
@@ -118,41 +113,49 @@ Outcome ExamineImage(Workspace& workspace, int index) {
     }
     const FormatRule* rule = FindFormat(workspace.assembly[kSizeCodeInId], listed);
     if (rule == nullptr) {
+        events.Examined(index, std::nullopt);
         return Outcome::PassedOver;
     }
     reader.SetSectorRange(rule->first_sector, rule->last_sector);
     const std::optional<Disk> disk = IdentifyDisk(workspace);
     if (!disk) {
+        events.Examined(index, std::nullopt);
         return Outcome::PassedOver;
     }
     const KnownDisk& known = FindKnownDisk(rule->format, *disk);
-    Say(known.recognised);
-    return RunRecipe(workspace, known.recipe) ? Outcome::Cut : Outcome::CutWithFailures;
+    events.Examined(index, DiskKind{.format = known.format, .disk = known.disk});
+    return RunRecipe(workspace, events, known.recipe) ? Outcome::Cut : Outcome::CutWithFailures;
 }
 
-}  // namespace
-
-int RunD88Cut(int argc, const char* const* argv, Workspace& workspace) {
+int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
     if (argc != 2) {
-        Complain(msg::kUsage, argc > 0 && argv[0] != nullptr ? argv[0] : msg::kProgramName);
+        events.BadCommandLine(argc > 0 ? argv[0] : nullptr);
         return kExitStopped;
     }
     if (!workspace.reader.Open(argv[1])) {
-        Complain(msg::kCannotOpen);
+        events.CannotOpen();
         return kExitStopped;
     }
     bool any_failed = false;
     for (int i = 0; i < workspace.reader.ImageCount(); ++i) {
-        const Outcome outcome = ExamineImage(workspace, i);
+        const Outcome outcome = ExamineImage(workspace, events, i);
         if (workspace.reader.Failed()) {
-            Complain(msg::kCannotOpen);  // as for a file that cannot be opened; files written stay
+            events.InputFailed();  // files written stay
             return kExitStopped;
         }
         if (outcome == Outcome::NoFormatTrack) {
-            Complain(msg::kUnsupportedFormat);
+            events.UnsupportedFormat(i);
             return kExitStopped;  // later images are not examined; files written stay
         }
         any_failed = any_failed || outcome == Outcome::CutWithFailures;
     }
     return any_failed ? kExitStepFailed : kExitDone;
+}
+
+}  // namespace
+
+int RunD88Cut(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
+    const int status = WalkImages(argc, argv, workspace, events);
+    events.Finished(status);
+    return status;
 }

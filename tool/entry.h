@@ -2,6 +2,7 @@
 // which exit status the run ends with.
 #pragma once
 
+#include "tool/events.h"
 #include "tool/workspace.h"
 
 inline constexpr int kExitDone = 0;        // every image examined, every step done
@@ -9,5 +10,5 @@ inline constexpr int kExitStopped = 1;     // bad command line, unreadable file,
 inline constexpr int kExitStepFailed = 2;  // every image examined, but some step failed
 
 // Runs the tool on `argv` as main receives it, with `workspace` as it is at
-// process start.
-int RunD88Cut(int argc, const char* const* argv, Workspace& workspace);
+// process start, telling `events` what happens; returns the exit status.
+int RunD88Cut(int argc, const char* const* argv, Workspace& workspace, RunEvents& events);

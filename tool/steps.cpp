@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tool/console.h"
-#include "tool/messages.h"
-#include "tool/output_file.h"
+#include "tool/output/output_file.h"
 
 namespace {
 
@@ -14,7 +12,7 @@ namespace {
 // carries bytes left by an earlier step or image; a shortfall is reported
 // here, once. When the file itself failed, nothing arrived: the run stops,
 // and that is reported where it stops.
-std::size_t ReadRun(D88Reader& reader, const Step& step, std::uint8_t* dest, std::size_t skip) {
+std::size_t ReadRun(D88Reader& reader, RunEvents& events, const Step& step, std::uint8_t* dest, std::size_t skip) {
     const std::size_t wanted = ReadLength(step);
     const SectorAddress& at = step.at;
     const std::size_t got = reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, wanted, skip);
@@ -23,79 +21,83 @@ std::size_t ReadRun(D88Reader& reader, const Step& step, std::uint8_t* dest, std
     }
     std::fill(dest + (std::max(got, skip) - skip), dest + (wanted - skip), std::uint8_t{0});
     if (got < wanted) {
-        Complain(msg::kWrongImage);
+        events.RunFellShort(Shortfall::SectorMissing);
     }
     return got;
 }
 
 // Starts the output file; reports it when that fails.
-bool CreateOutput(const char* name, PendingFile& pending) {
+bool CreateOutput(RunEvents& events, const char* name, PendingFile& pending) {
     if (!CreatePending(name, pending)) {
-        Complain(msg::kCannotWrite, name);
+        events.CannotWrite(name, {});
         return false;
     }
     return true;
 }
 
 // Writes the bytes and puts the file in place; reports it when that fails.
-bool CommitOutput(PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
+bool CommitOutput(RunEvents& events, PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
     if (!CommitPending(pending, bytes, length)) {
-        Complain(msg::kCannotWrite, pending.name);
+        events.CannotWrite(pending.name, {});
         return false;
     }
+    events.Kept(pending.name);
     return true;
 }
 
-bool CutToFile(Workspace& workspace, const Step& step) {
+bool CutToFile(Workspace& workspace, RunEvents& events, const Step& step) {
     // From the run's first byte: what comes before the slice stays in the
     // assembly area for later steps.
-    const std::size_t got = ReadRun(workspace.reader, step, workspace.assembly, 0);
+    const std::size_t got = ReadRun(workspace.reader, events, step, workspace.assembly, 0);
     if (got == 0) {
+        events.NotWritten(step.file);
         return false;  // nothing of this disk to write; a file of that name stays as it was
     }
-    Say(msg::kCutting, step.file);
+    const std::span<const std::uint8_t> bytes(workspace.assembly + step.offset, step.length);
+    events.Cutting(step.file, bytes);
     PendingFile out;
-    if (!CreateOutput(step.file, out)) {
+    if (!CreateOutput(events, step.file, out)) {
         return false;
     }
-    const bool written = CommitOutput(out, workspace.assembly + step.offset, step.length);
+    const bool written = CommitOutput(events, out, bytes.data(), bytes.size());
     return written && got == ReadLength(step);
 }
 
-bool CopyToAssembly(Workspace& workspace, const Step& step) {
+bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
     // Only the slice is placed, straight where it lands; the bytes of the run
     // before it are found but go nowhere.
-    const std::size_t got = ReadRun(workspace.reader, step, workspace.assembly + step.offset, step.from);
+    const std::size_t got = ReadRun(workspace.reader, events, step, workspace.assembly + step.offset, step.from);
     return got == ReadLength(step);
 }
 
-bool WriteAssembly(Workspace& workspace, const Step& step) {
+bool WriteAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
     PendingFile out;
-    if (!CreateOutput(step.file, out)) {
+    if (!CreateOutput(events, step.file, out)) {
         return false;
     }
-    Say(msg::kCutting, step.file);
-    return CommitOutput(out, workspace.assembly + step.offset, step.length);
+    const std::span<const std::uint8_t> bytes(workspace.assembly + step.offset, step.length);
+    events.Cutting(step.file, bytes);
+    return CommitOutput(events, out, bytes.data(), bytes.size());
 }
 
-bool RunStep(Workspace& workspace, const Step& step) {
+bool RunStep(Workspace& workspace, RunEvents& events, const Step& step) {
     switch (step.kind) {
     case StepKind::CutToFile:
-        return CutToFile(workspace, step);
+        return CutToFile(workspace, events, step);
     case StepKind::CopyToAssembly:
-        return CopyToAssembly(workspace, step);
+        return CopyToAssembly(workspace, events, step);
     case StepKind::WriteAssembly:
-        return WriteAssembly(workspace, step);
+        return WriteAssembly(workspace, events, step);
     }
     return false;
 }
 
 }  // namespace
 
-bool RunRecipe(Workspace& workspace, Recipe recipe) {
+bool RunRecipe(Workspace& workspace, RunEvents& events, Recipe recipe) {
     bool all_done = true;
     for (const Step& step : recipe) {
-        all_done = RunStep(workspace, step) && all_done;
+        all_done = RunStep(workspace, events, step) && all_done;
         if (workspace.reader.Failed()) {
             return false;  // no step after a failed file
         }

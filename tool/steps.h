@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 
+#include "tool/events.h"
 #include "tool/workspace.h"
 
 enum class StepKind {
@@ -58,4 +59,4 @@ constexpr bool FitsBuffers(Recipe recipe) {
 
 // Runs every step in order, each to its end; true when none reported a
 // failure. Stops at once when the reader's file fails; that step writes nothing.
-bool RunRecipe(Workspace& workspace, Recipe recipe);
+bool RunRecipe(Workspace& workspace, RunEvents& events, Recipe recipe);

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace d88io {
+namespace os {
 
 struct WidePath {
     static constexpr int kCapacity = 32768;  // the longest path Windows takes, with its terminator
@@ -15,4 +15,4 @@ inline bool ToWidePath(const char* utf8, WidePath& out) {
     return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out.text, WidePath::kCapacity) > 0;
 }
 
-}  // namespace d88io
+}  // namespace os

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "d88/input_file.h"
+#include "platform/file_handle.h"
 
 struct PendingFile {
     static constexpr std::size_t kTempNameSize = 64;
@@ -21,7 +21,7 @@ struct PendingFile {
     static constexpr unsigned kMaxAttempts = 100;
 
     const char* name = nullptr;
-    d88io::FileHandle handle = d88io::kNoFile;
+    os::FileHandle handle = os::kNoFile;
     char temp_name[kTempNameSize] = {};
 };
 

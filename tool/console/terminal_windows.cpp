@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "tool/messages.h"
-#include "tool/terminal.h"
+#include "tool/console/messages.h"
+#include "tool/console/terminal.h"
 
 namespace terminal {
 

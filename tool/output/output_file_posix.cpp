@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "tool/output_file.h"
+#include "tool/output/output_file.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ bool CreatePending(const char* name, PendingFile& pending) {
             // The new file takes the bits of the one it replaces, whatever the umask.
             if (keep_mode && fchmod(fd, mode) != 0) {
                 close(fd);
-                pending.handle = d88io::kNoFile;
+                pending.handle = os::kNoFile;
                 Abandon(pending);
                 return false;
             }
@@ -153,7 +153,7 @@ bool CreatePending(const char* name, PendingFile& pending) {
 
 bool CommitPending(PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
     const int fd = static_cast<int>(pending.handle);
-    pending.handle = d88io::kNoFile;
+    pending.handle = os::kNoFile;
     // On the disk before it takes the name: a power cut then leaves the old
     // file or the new one, never an empty one.
     const bool flushed = WriteAll(fd, bytes, length) && fdatasync(fd) == 0;

@@ -1,9 +1,9 @@
-#include "tool/console.h"
+#include "tool/console/console.h"
 
 #include <array>
 #include <string_view>
 
-#include "tool/terminal.h"
+#include "tool/console/terminal.h"
 
 namespace {
 
@@ -52,6 +52,47 @@ void Complain(const msg::Text& message) {
 
 void Complain(const msg::Text& format, const char* name) {
     Print(Stream::Err, format, name);
+}
+
+void ConsoleEvents::BadCommandLine(const char* program) {
+    Complain(msg::kUsage, program != nullptr ? program : msg::kProgramName);
+}
+
+void ConsoleEvents::CannotOpen() {
+    Complain(msg::kCannotOpen);
+}
+
+void ConsoleEvents::Examined(int /*image*/, std::optional<DiskKind> disk) {
+    if (!disk) {
+        return;  // any other image is passed over silently
+    }
+    const bool a = disk->disk == Disk::A;
+    if (disk->format == Format::Original) {
+        Say(a ? msg::kOriginalA : msg::kOriginalB);
+    } else {
+        Say(a ? msg::kBackupA : msg::kBackupB);
+    }
+}
+
+void ConsoleEvents::UnsupportedFormat(int /*image*/) {
+    Complain(msg::kUnsupportedFormat);
+}
+
+void ConsoleEvents::RunFellShort(Shortfall /*why*/) {
+    Complain(msg::kWrongImage);
+}
+
+void ConsoleEvents::Cutting(const char* name, std::span<const std::uint8_t> /*bytes*/) {
+    Say(msg::kCutting, name);
+}
+
+void ConsoleEvents::CannotWrite(const char* name, WriteFailure /*failure*/) {
+    Complain(msg::kCannotWrite, name);
+}
+
+// The same words as a file that cannot be opened.
+void ConsoleEvents::InputFailed() {
+    Complain(msg::kCannotOpen);
 }
 
 void CloseConsole(bool given_a_file) {

@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "tool/output_file.h"
+#include "tool/output/output_file.h"
 
 namespace {
 

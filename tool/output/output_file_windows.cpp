@@ -3,15 +3,15 @@
 
 #include <cstdlib>
 
-#include "d88/wide_path.h"
-#include "tool/output_file.h"
+#include "platform/wide_path.h"
+#include "tool/output/output_file.h"
 
 namespace {
 
 // The one file in progress: its own name and its temporary name as the
 // wide calls take them, converted once, when it is created.
-d88io::WidePath wide_name;
-d88io::WidePath wide_temp;
+os::WidePath wide_name;
+os::WidePath wide_temp;
 // Whether the temporary file in progress exists; read by the console
 // handler, which runs on a thread of its own, so taken under the lock.
 bool temp_exists = false;
@@ -89,13 +89,13 @@ void PrepareOutputs() {
 
 bool CreatePending(const char* name, PendingFile& pending) {
     pending = {.name = name};
-    if (!d88io::ToWidePath(name, wide_name) || !MayReplace(wide_name.text)) {
+    if (!os::ToWidePath(name, wide_name) || !MayReplace(wide_name.text)) {
         return false;
     }
     for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
         MakeTempName(name, attempt, pending.temp_name);
         const PendingLocked locked;
-        if (!d88io::ToWidePath(pending.temp_name, wide_temp)) {
+        if (!os::ToWidePath(pending.temp_name, wide_temp)) {
             return false;
         }
         // CREATE_NEW: never an existing file. Shared for deletion only, so
@@ -103,7 +103,7 @@ bool CreatePending(const char* name, PendingFile& pending) {
         HANDLE file = CreateFileW(wide_temp.text, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            pending.handle = reinterpret_cast<d88io::FileHandle>(file);
+            pending.handle = reinterpret_cast<os::FileHandle>(file);
             temp_exists = true;
             return true;
         }
@@ -116,7 +116,7 @@ bool CreatePending(const char* name, PendingFile& pending) {
 
 bool CommitPending(PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
     HANDLE file = reinterpret_cast<HANDLE>(pending.handle);
-    pending.handle = d88io::kNoFile;
+    pending.handle = os::kNoFile;
     // On the disk before it takes the name: a power cut then leaves the old
     // file or the new one, never an empty one.
     const bool flushed = WriteAll(file, bytes, length) && FlushFileBuffers(file) != 0 && ShowFile(file);

@@ -6,7 +6,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "tool/terminal.h"
+#include "tool/console/terminal.h"
 
 namespace terminal {
 

@@ -4,14 +4,15 @@
 // shown, in code page 932 like every other text the tool prints.
 #include <windows.h>
 
-#include "tool/console.h"
+#include "tool/console/console.h"
 #include "tool/entry.h"
-#include "tool/output_file.h"
+#include "tool/output/output_file.h"
 
 namespace {
 
 // The one reader and its areas, alive from start to exit.
 Workspace workspace;
+ConsoleEvents console;
 
 constexpr UINT kShiftJis = 932;
 // The entry tells only "one path" from "not one path", so three arguments
@@ -42,7 +43,7 @@ int wmain(int argc, wchar_t** argv) {
     } else if (argc > 0) {
         narrow[0] = Narrow(argv[0], kShiftJis, argument) ? argument : nullptr;
     }
-    const int status = RunD88Cut(count, narrow, workspace);
+    const int status = RunD88Cut(count, narrow, workspace, console);
     FlushOutputs();
     CloseConsole(argc == 2);
     return status;
