@@ -1,0 +1,133 @@
+#include "support/event_log.h"
+
+namespace d88test {
+
+namespace {
+
+// Names are plain upper-case ASCII; nothing needs escaping.
+std::string Quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+std::string Event(const char* type, const std::string& fields = {}) {
+    return "{\"type\": " + Quoted(type) + fields + "}";
+}
+
+std::string Field(const char* key, const std::string& value) {
+    return std::string(", \"") + key + "\": " + value;
+}
+
+std::string Field(const char* key, std::size_t value) {
+    return Field(key, std::to_string(value));
+}
+
+std::string Field(const char* key, int value) {
+    return Field(key, std::to_string(value));
+}
+
+}  // namespace
+
+const char* JsonName(Format format) {
+    return format == Format::Original ? "Original" : "Backup";
+}
+
+const char* JsonName(Disk disk) {
+    return disk == Disk::A ? "A" : "B";
+}
+
+const char* JsonName(Shortfall why) {
+    return why == Shortfall::SectorMissing ? "sectorMissing" : "sectorShort";
+}
+
+const char* JsonName(WriteError why) {
+    switch (why) {
+    case WriteError::DiskFull:
+        return "diskFull";
+    case WriteError::NotPermitted:
+        return "notPermitted";
+    case WriteError::NotAFile:
+        return "notAFile";
+    case WriteError::InUse:
+        return "inUse";
+    case WriteError::ReadOnlyFileSystem:
+        return "readOnlyFileSystem";
+    case WriteError::NameTooLong:
+        return "nameTooLong";
+    case WriteError::SameAsInput:
+        return "sameAsInput";
+    case WriteError::Other:
+        break;
+    }
+    return "other";
+}
+
+void EventLog::BadCommandLine(const char* /*program*/) {
+    lines_.push_back(Event("badCommandLine"));
+}
+
+void EventLog::CannotOpen() {
+    lines_.push_back(Event("cannotOpen"));
+}
+
+void EventLog::Examined(int image, std::optional<DiskKind> disk) {
+    lines_.push_back(Event("examined", Field("image", image) +
+                                           Field("format", disk ? Quoted(JsonName(disk->format)) : "null") +
+                                           Field("disk", disk ? Quoted(JsonName(disk->disk)) : "null")));
+}
+
+void EventLog::UnsupportedFormat(int image) {
+    lines_.push_back(Event("unsupportedFormat", Field("image", image)));
+}
+
+void EventLog::ImageCutShort(int image) {
+    lines_.push_back(Event("imageCutShort", Field("image", image)));
+}
+
+void EventLog::ImagesNotExamined() {
+    lines_.push_back(Event("imagesNotExamined"));
+}
+
+void EventLog::RunFellShort(Shortfall why) {
+    lines_.push_back(Event("runFellShort", Field("why", Quoted(JsonName(why)))));
+}
+
+void EventLog::Cutting(const char* name, std::span<const std::uint8_t> bytes) {
+    lines_.push_back(Event("cutting", Field("name", Quoted(name)) + Field("size", bytes.size())));
+    last_cut_[name] = Bytes(bytes.begin(), bytes.end());
+}
+
+void EventLog::LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) {
+    lines_.push_back(Event("leftAsZeros", Field("name", Quoted(name)) + Field("from", from) + Field("to", to) +
+                                              Field("why", Quoted(JsonName(why)))));
+}
+
+void EventLog::NotWritten(const char* name) {
+    lines_.push_back(Event("notWritten", Field("name", Quoted(name))));
+}
+
+void EventLog::CannotWrite(const char* name, WriteFailure failure) {
+    lines_.push_back(Event("cannotWrite", Field("name", Quoted(name)) + Field("why", Quoted(JsonName(failure.why))) +
+                                              Field("code", failure.code)));
+}
+
+void EventLog::Kept(const char* name) {
+    lines_.push_back(Event("kept", Field("name", Quoted(name))));
+}
+
+void EventLog::InputFailed() {
+    lines_.push_back(Event("inputFailed"));
+}
+
+void EventLog::Finished(int status) {
+    lines_.push_back(Event("finished", Field("status", status)));
+}
+
+std::string EventLog::Json() const {
+    std::string json = "[\n";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        json += "  " + lines_[i] + (i + 1 < lines_.size() ? ",\n" : "\n");
+    }
+    return json + "]\n";
+}
+
+}  // namespace d88test

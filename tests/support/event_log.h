@@ -1,0 +1,50 @@
+// A run's events as data: recorded in order, and written out as JSON, one
+// object a line, in the form the web page hands its events to its view, so
+// that the native run and the page can be held to the same list.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/d88_builder.h"
+#include "tool/events.h"
+
+namespace d88test {
+
+class EventLog final : public RunEvents {
+public:
+    void BadCommandLine(const char* program) override;
+    void CannotOpen() override;
+    void Examined(int image, std::optional<DiskKind> disk) override;
+    void UnsupportedFormat(int image) override;
+    void ImageCutShort(int image) override;
+    void ImagesNotExamined() override;
+    void RunFellShort(Shortfall why) override;
+    void Cutting(const char* name, std::span<const std::uint8_t> bytes) override;
+    void LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) override;
+    void NotWritten(const char* name) override;
+    void CannotWrite(const char* name, WriteFailure failure) override;
+    void Kept(const char* name) override;
+    void InputFailed() override;
+    void Finished(int status) override;
+
+    // Every event, one JSON object a line, inside one JSON array.
+    std::string Json() const;
+    // The events alone, one object a line, for comparing in a test.
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // The bytes of each file as it was last cut, by name.
+    const std::map<std::string, Bytes>& LastCut() const { return last_cut_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::map<std::string, Bytes> last_cut_;
+};
+
+// The JSON names of the enumerations, as the page uses them.
+const char* JsonName(Format format);
+const char* JsonName(Disk disk);
+const char* JsonName(Shortfall why);
+const char* JsonName(WriteError why);
+
+}  // namespace d88test
