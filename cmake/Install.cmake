@@ -7,6 +7,7 @@ if(EMSCRIPTEN)
     return()
 endif()
 
+include(${PROJECT_SOURCE_DIR}/cmake/BuildDate.cmake)
 configure_file(man/d88cut.1.in ${CMAKE_BINARY_DIR}/d88cut.1 @ONLY)
 
 if(WIN32)
@@ -50,9 +51,14 @@ else()
     else()
         install(FILES ${CMAKE_BINARY_DIR}/d88cut.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
     endif()
-    # The archive carries the README and licence at its top; a Debian package
+    # The archive carries the users' READMEs and the licence beside bin/ and
+    # share/ (the developers' README stays with the sources); a Debian package
     # carries the licence as its copyright file, and a changelog.
-    install(FILES README.md LICENSE DESTINATION . COMPONENT archive_docs EXCLUDE_FROM_ALL)
+    foreach(readme IN ITEMS README.txt README.ja.txt)
+        configure_file(doc/archive-${readme}.in ${CMAKE_BINARY_DIR}/archive/${readme} @ONLY)
+        install(FILES ${CMAKE_BINARY_DIR}/archive/${readme} DESTINATION . COMPONENT archive_docs EXCLUDE_FROM_ALL)
+    endforeach()
+    install(FILES LICENSE DESTINATION . COMPONENT archive_docs EXCLUDE_FROM_ALL)
     if(GZIP)
         configure_file(cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
         add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
