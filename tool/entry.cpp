@@ -140,6 +140,7 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
     for (int i = 0; i < workspace.reader.ImageCount(); ++i) {
         const Outcome outcome = ExamineImage(workspace, events, i);
         if (workspace.reader.Failed()) {
+            // A read error is the file's, not the image's: stop, rather than cut files from bytes that never came.
             events.InputFailed();  // files written stay
             return kExitStopped;
         }
@@ -149,6 +150,7 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
         }
         any_failed = any_failed || outcome == Outcome::CutWithFailures;
     }
+    // Not 0 after a shortfall or a file not written: a script must tell a damaged run from a whole one.
     return any_failed ? kExitStepFailed : kExitDone;
 }
 

@@ -20,6 +20,7 @@ std::size_t ReadRun(D88Reader& reader, RunEvents& events, const Step& step, std:
         return 0;
     }
     std::fill(dest + (std::max(got, skip) - skip), dest + (wanted - skip), std::uint8_t{0});
+    // A run that broke off part-way is reported too: a file with zeros in it is not whole.
     if (got < wanted) {
         events.RunFellShort(Shortfall::SectorMissing);
     }
@@ -71,6 +72,7 @@ bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
 }
 
 bool WriteAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
+    // The name is met before the `cutting` line here and after it in CutToFile; both orders are the console's.
     PendingFile out;
     if (!CreateOutput(events, step.file, out)) {
         return false;
