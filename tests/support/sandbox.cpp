@@ -65,8 +65,15 @@ RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::st
 
 RunResult Sandbox::RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const {
     platform::Launch launch = Prepare(D88CUT_FAULTS_EXE, "d88cut", args);
-    launch.env = {std::string(faults::kPlanVariable) + "=" + plan};
-    return Launch(launch);
+    const fs::path log = root_ / "calls";
+    fs::remove(log);
+    launch.env = {std::string(faults::kLogVariable) + "=" + Utf8(log)};
+    if (!plan.empty()) {
+        launch.env.push_back(std::string(faults::kPlanVariable) + "=" + plan);
+    }
+    RunResult result = Launch(launch);
+    result.calls = ReadText(log);
+    return result;
 }
 
 bool Sandbox::HasFaults() {

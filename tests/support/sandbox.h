@@ -24,6 +24,9 @@ struct RunResult {
     // directory as "NAME/", a symbolic link as "NAME@" and anything else
     // (a FIFO, a device) as "NAME|", with no bytes.
     std::map<std::string, Bytes> files;
+    // For a run of the faults build, its log of the calls it made
+    // (kLogVariable in support/faults.h).
+    std::string calls;
 };
 
 // How a run's surroundings differ from a plain one.
@@ -60,7 +63,8 @@ public:
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
     // Runs the tool built with faults planted in its reads and writes, under
-    // `plan`, a D88CUT_FAULT value (support/faults.h); only where HasFaults().
+    // `plan`, a D88CUT_FAULT value (support/faults.h), or none when it is
+    // empty; only where HasFaults().
     RunResult RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const;
     static bool HasFaults();
 
