@@ -46,6 +46,9 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
     launch.file_size_limit = options.file_size_limit;
     launch.stdout_to = options.stdout_to;
+    if (options.streams_together) {
+        launch.err = launch.out;
+    }
     return Launch(launch);
 }
 

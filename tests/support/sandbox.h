@@ -33,6 +33,7 @@ struct RunResult {
 struct RunOptions {
     std::optional<std::uint64_t> file_size_limit;
     platform::Stdout stdout_to = platform::Stdout::File;
+    bool streams_together = false;  // as RunTogether has them
 };
 
 class Sandbox {
