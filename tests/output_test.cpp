@@ -42,7 +42,7 @@ Files PutEarlierFiles(const Sandbox& box, KnownDisk disk, const Image& image) {
 // leaves no temporary file, and is told at the end; the other names are
 // written all the same.
 TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
-    if (!Sandbox::HasFaults()) {
+    if (!Sandbox::HasWriteFaults()) {
         GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     struct Case {
@@ -50,6 +50,7 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
         const char* fault;
         const char* fails;
         std::string reason;
+        bool everywhere = false;  // a write, flush or rename, which Windows' faults build fails too
     };
     // Backup A cuts DRIVER, then puts MUS00 to MUS04 together; Backup B cuts
     // MUS05 and MUS06, then puts MUS07 together.
@@ -57,17 +58,25 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
         {.disk = kDisk, .fault = "open:1:EACCES", .fails = "DRIVER", .reason = kNotPermitted},
         {.disk = kDisk, .fault = "open:3:EROFS", .fails = "MUS01", .reason = kReadOnlyDrive},
         {.disk = kDisk, .fault = "fchmod:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},
-        {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER", .reason = kDiskFull},
+        {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER", .reason = kDiskFull, .everywhere = true},
         {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "fdatasync:3:ENOSPC", .fails = "MUS01", .reason = kDiskFull, .everywhere = true},
         {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01", .reason = ErrorNumber(EIO)},
         {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02", .reason = ErrorNumber(EIO)},
         {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02", .reason = ErrorNumber(EIO)},
-        {.disk = kDisk, .fault = "rename:6:EPERM", .fails = "MUS04", .reason = kNotPermitted},
-        {.disk = KnownDisk::BackupA, .fault = "write:5:ENOSPC", .fails = "MUS03", .reason = kDiskFull},
+        {.disk = kDisk, .fault = "rename:6:EPERM", .fails = "MUS04", .reason = kNotPermitted, .everywhere = true},
+        {.disk = KnownDisk::BackupA,
+         .fault = "write:5:ENOSPC",
+         .fails = "MUS03",
+         .reason = kDiskFull,
+         .everywhere = true},
         {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07", .reason = ErrorNumber(EIO)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
+        if (!c.everywhere && !Sandbox::HasFaults()) {
+            continue;
+        }
         const Image image = MakeKnownDisk(c.disk);
         Sandbox box;
         const Files earlier = PutEarlierFiles(box, c.disk, image);

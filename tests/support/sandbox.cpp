@@ -67,7 +67,7 @@ RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::st
 }
 
 RunResult Sandbox::RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const {
-    platform::Launch launch = Prepare(D88CUT_FAULTS_EXE, "d88cut", args);
+    platform::Launch launch = Prepare(D88CUT_WRITE_FAULTS_EXE, "d88cut", args);
     const fs::path log = root_ / "calls";
     fs::remove(log);
     launch.env = {std::string(faults::kLogVariable) + "=" + Utf8(log)};
@@ -81,6 +81,10 @@ RunResult Sandbox::RunWithFaults(const std::string& plan, const std::vector<std:
 
 bool Sandbox::HasFaults() {
     return !std::string_view(D88CUT_FAULTS_EXE).empty();
+}
+
+bool Sandbox::HasWriteFaults() {
+    return !std::string_view(D88CUT_WRITE_FAULTS_EXE).empty();
 }
 
 platform::Launch Sandbox::Prepare(const std::string& program, const std::string& argv0,

@@ -68,6 +68,10 @@ public:
     // empty; only where HasFaults().
     RunResult RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const;
     static bool HasFaults();
+    // Whether a faults build exists that can fail at least the writes,
+    // flushes and renames of output files (on Windows, nothing more); its
+    // plan is run by RunWithFaults.
+    static bool HasWriteFaults();
 
 private:
     platform::Launch Prepare(const std::string& program, const std::string& argv0,

@@ -126,6 +126,19 @@ bool IsInput(const wchar_t* name, const FileId& input) {
     return id.known && id.device == input.device && id.file == input.file;
 }
 
+// Whether another program holds the file at `name` open without sharing its
+// deletion: a rename over it is then refused as access denied, though the
+// cause is the other program.
+bool HeldOpen(const wchar_t* name) {
+    HANDLE file = CreateFileW(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(file);
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t RandomNumber() {
@@ -240,7 +253,9 @@ bool Rename(PendingFile& pending, WriteFailure& failure) {
     }
     const PendingLocked locked;
     if (!winfile::Move(wide_temps[pending.slot], wide_name)) {
-        return Failed(failure);
+        const DWORD error = GetLastError();
+        failure = FromError(error == ERROR_ACCESS_DENIED && HeldOpen(wide_name) ? ERROR_SHARING_VIOLATION : error);
+        return false;
     }
     pending.temp_exists = false;
     temp_exists[pending.slot] = false;
