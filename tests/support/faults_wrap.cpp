@@ -85,6 +85,7 @@ int __wrap_open(const char* path, int flags, ...) {
     if ((flags & O_CREAT) != 0) {
         va_list rest;
         va_start(rest, flags);
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): started just above
         mode = static_cast<mode_t>(va_arg(rest, int));  // promoted as it was passed
         va_end(rest);
         if (std::FILE* log = d88test::faults::Log()) {

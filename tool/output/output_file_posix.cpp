@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <span>
 
 #include "tool/output/output_file.h"
 
@@ -126,16 +128,21 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
 // Writeback begins now, while the other names are written, so that each
 // flush later waits for less. Only a start: it promises nothing.
 void StartWriteback([[maybe_unused]] int fd) {
-#if defined(SYNC_FILE_RANGE_WRITE)
+#if defined(__linux__)
     sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 
-// A file system that keeps no modes (FAT through FUSE) says so in one of
-// these ways; the new file then has whatever mode it got.
-bool KeepsNoModes(int error) {
-    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+bool IsOneOf(int error, std::span<const int> errors) {
+    return std::find(errors.begin(), errors.end(), error) != errors.end();
 }
+
+// A file system that keeps no modes (FAT through FUSE) says so in one of
+// these ways (the two "not supported" are one number on some systems); the
+// new file then has whatever mode it got.
+constexpr int kKeepsNoModes[] = {ENOSYS, EOPNOTSUPP, ENOTSUP, EPERM};
+// A file system that cannot flush a directory at all says so in one of these.
+constexpr int kFlushesNoFolder[] = {EINVAL, EOPNOTSUPP, ENOTSUP};
 
 bool Close(PendingFile& pending) {
     const int fd = static_cast<int>(pending.handle);
@@ -239,7 +246,7 @@ bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t
         return false;
     }
     // The old file's bits, whatever the umask or a default ACL would give.
-    if (pending.replaces && fchmod(fd, pending.mode) != 0 && !KeepsNoModes(errno)) {
+    if (pending.replaces && fchmod(fd, pending.mode) != 0 && !IsOneOf(errno, kKeepsNoModes)) {
         return Failed(failure);
     }
     if (!WriteAll(fd, bytes, length)) {
@@ -293,8 +300,7 @@ bool FlushFolder(const char*& folder, WriteFailure& failure) {
     const bool flushed = fsync(fd) == 0;
     const int error = errno;
     close(fd);
-    // Some file systems cannot flush a directory at all, and say so.
-    if (flushed || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP) {
+    if (flushed || IsOneOf(error, kFlushesNoFolder)) {
         return true;
     }
     folder = getcwd(folder_name, sizeof folder_name) != nullptr ? folder_name : ".";
