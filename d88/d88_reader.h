@@ -37,6 +37,8 @@ public:
     // below returns 0.
     bool Failed() const { return read_failed; }
     int ImageCount() const { return image_count; }
+    // The open file, so that the tool can tell it from the files it writes.
+    os::FileHandle Handle() const { return file; }
     // Loads the header of image `index` (0-based) as the selected image.
     bool SelectImage(int index);
     const char* ImageName() const { return name; }

@@ -2,6 +2,7 @@
 // against byte ranges of the fixture's sectors.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -149,7 +150,7 @@ TEST(Extraction, NameTakenByADirectoryIsReportedAndTheRecipeGoesOn) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Recognised(KnownDisk::OriginalA) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") +
                            Cutting("MUS03") + Cutting("MUS04"));
-    EXPECT_EQ(run.err, CannotWrite("MUS02") + CannotWrite("MUS03"));
+    EXPECT_EQ(run.err, CannotWrite("MUS02", kNotAFile) + CannotWrite("MUS03", kNotAFile));
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS02");
     files.erase("MUS03");
@@ -167,7 +168,7 @@ TEST(Extraction, NameTakenByAFifoIsReportedAndLeftAsItIs) {
     const RunResult run = RunOn(box, image.Build());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-    EXPECT_EQ(run.err, CannotWrite("MUS04"));
+    EXPECT_EQ(run.err, CannotWrite("MUS04", kNotAFile));
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS04");
     files["MUS04|"] = {};
@@ -200,7 +201,7 @@ TEST(Extraction, FailedWriteKeepsTheEarlierFile) {
         Files files = ExpectedFiles(disk, image);
         for (const char* name : {"DRIVER", "MUS03", "MUS04", "MUS06", "MUS07"}) {
             if (files.count(name) != 0) {
-                err += CannotWrite(name);
+                err += CannotWrite(name, ErrorNumber(EFBIG));
                 files[name] = earlier[name];
             }
         }

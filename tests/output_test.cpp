@@ -3,8 +3,11 @@
 // Faults are planted in the tool's calls (support/faults.h).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/d88_builder.h"
@@ -33,68 +36,102 @@ Files PutEarlierFiles(const Sandbox& box, KnownDisk disk, const Image& image) {
     return earlier;
 }
 
+// Every name is put in place at the end of the run, each stage for all of
+// them in turn: create and write, flush, rename, then the folder is
+// flushed. A failure at any stage for one name keeps its earlier file,
+// leaves no temporary file, and is told at the end; the other names are
+// written all the same.
 TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
-    if (!Sandbox::HasFaults()) {
+    if (!Sandbox::HasWriteFaults()) {
         GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     struct Case {
         KnownDisk disk;
         const char* fault;
         const char* fails;
+        std::string reason;
+        bool everywhere = false;  // a write, flush or rename, which Windows' faults build fails too
     };
     // Backup A cuts DRIVER, then puts MUS00 to MUS04 together; Backup B cuts
     // MUS05 and MUS06, then puts MUS07 together.
     const Case cases[] = {
-        {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER"},
-        {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00"},
-        {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01"},
-        {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02"},
-        {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02"},
-        {.disk = kDisk, .fault = "rename:6:EIO", .fails = "MUS04"},
-        {.disk = KnownDisk::BackupA, .fault = "write:5:ENOSPC", .fails = "MUS03"},
-        {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07"},
+        {.disk = kDisk, .fault = "open:1:EACCES", .fails = "DRIVER", .reason = kNotPermitted},
+        {.disk = kDisk, .fault = "open:3:EROFS", .fails = "MUS01", .reason = kReadOnlyDrive},
+        {.disk = kDisk, .fault = "fchmod:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER", .reason = kDiskFull, .everywhere = true},
+        {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "fdatasync:3:ENOSPC", .fails = "MUS01", .reason = kDiskFull, .everywhere = true},
+        {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "rename:6:EPERM", .fails = "MUS04", .reason = kNotPermitted, .everywhere = true},
+        {.disk = KnownDisk::BackupA,
+         .fault = "write:5:ENOSPC",
+         .fails = "MUS03",
+         .reason = kDiskFull,
+         .everywhere = true},
+        {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07", .reason = ErrorNumber(EIO)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
+        if (!c.everywhere && !Sandbox::HasFaults()) {
+            continue;
+        }
         const Image image = MakeKnownDisk(c.disk);
         Sandbox box;
         const Files earlier = PutEarlierFiles(box, c.disk, image);
         const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, CleanRunOutput(c.disk));
-        EXPECT_EQ(run.err, CannotWrite(c.fails));
+        EXPECT_EQ(run.err, CannotWrite(c.fails, c.reason));
         Files files = ExpectedFiles(c.disk, image);
         files[c.fails] = earlier.at(c.fails);
         EXPECT_TRUE(SameFiles(run.files, files));
     }
 }
 
-// The signal comes while a file is being flushed: the files before it are
-// in place, it keeps its earlier bytes, and no temporary file is left.
-TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
+// The renames are in place, but the folder that holds them could not be
+// flushed: they may not survive a power cut, and the run says so.
+TEST(Outputs, FolderThatCannotBeFlushedIsReportedAndFailsTheRun) {
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its writes here";
+    }
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    const RunResult run = box.RunWithFaults("fsync:1:EIO", {Utf8(box.WriteImage(image.Build()))});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, CleanRunOutput(kDisk));
+    EXPECT_EQ(run.err, Sjis("フォルダ " + Utf8(fs::canonical(box.Work())) + " への書き込みを確定できません (" +
+                            ErrorNumber(EIO) + ").\n"));
+    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(kDisk, image)));
+}
+
+// A signal during the commit removes every temporary file; a create or a
+// rename under way when it comes is finished first, so each name holds its
+// earlier file or its new one, whole.
+TEST(Outputs, SignalRemovesEveryTemporaryFileAndEndsTheRunByThatSignal) {
     if (!Sandbox::HasFaults()) {
         GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     struct Case {
         const char* fault;
         int signal;
-        std::vector<std::string> done;  // in place before the signal
-        const char* interrupted;
+        std::vector<std::string> renamed;  // in place when the signal ends the run
     };
     // The numbers kill -l gives them on every POSIX system; Windows has no SIGHUP.
     constexpr int kSigHup = 1;
     constexpr int kSigInt = 2;
+    constexpr int kSigQuit = 3;
+    constexpr int kSigAlrm = 14;
     constexpr int kSigTerm = 15;
     const Case cases[] = {
-        {.fault = "fdatasync:1:SIGINT", .signal = kSigInt, .done = {}, .interrupted = "DRIVER"},
-        {.fault = "fdatasync:4:SIGTERM",
-         .signal = kSigTerm,
-         .done = {"DRIVER", "MUS00", "MUS01"},
-         .interrupted = "MUS02"},
-        {.fault = "fdatasync:6:SIGHUP",
-         .signal = kSigHup,
-         .done = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03"},
-         .interrupted = "MUS04"},
+        {.fault = "open:1:SIGINT", .signal = kSigInt, .renamed = {}},
+        {.fault = "open:3:SIGTERM", .signal = kSigTerm, .renamed = {}},
+        {.fault = "fdatasync:6:SIGHUP", .signal = kSigHup, .renamed = {}},
+        {.fault = "rename:3:SIGQUIT", .signal = kSigQuit, .renamed = {"DRIVER", "MUS00", "MUS01"}},
+        {.fault = "rename:6:SIGALRM",
+         .signal = kSigAlrm,
+         .renamed = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}},
     };
     const Image image = MakeKnownDisk(kDisk);
     const Files cut = ExpectedFiles(kDisk, image);
@@ -105,14 +142,83 @@ TEST(Outputs, SignalMidRunRemovesTheFileInProgressAndEndsTheRunByThatSignal) {
         const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
         EXPECT_EQ(run.status, -1);
         EXPECT_EQ(run.signal, c.signal);
-        std::string out = Recognised(kDisk);
-        for (const std::string& name : c.done) {
-            out += Cutting(name);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, CleanRunOutput(kDisk));
+        for (const std::string& name : c.renamed) {
             files[name] = cut.at(name);
         }
-        EXPECT_EQ(run.out, out + Cutting(c.interrupted));
         EXPECT_TRUE(SameFiles(run.files, files));
     }
+}
+
+// The four disks, and a signal as a later part of the file is read, when
+// the files of the first disk are cut: every line due is there, and
+// nothing was replaced or left.
+TEST(Outputs, SignalBeforeTheCommitReplacesNothing) {
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its writes here";
+    }
+    constexpr int kSigInt = 2;
+    Bytes file;
+    std::string out;
+    for (KnownDisk disk : kAllKnownDisks) {
+        file = Concat({file, MakeKnownDisk(disk).Build()});
+        out += CleanRunOutput(disk);
+    }
+    Sandbox box;
+    Files earlier;
+    for (KnownDisk disk : kAllKnownDisks) {
+        earlier = Merge(earlier, PutEarlierFiles(box, disk, MakeKnownDisk(disk)));
+    }
+    const RunResult run = box.RunWithFaults("pread:4:SIGINT", {Utf8(box.WriteImage(file))});
+    EXPECT_EQ(run.signal, kSigInt);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(out.starts_with(run.out) && run.out.size() < out.size()) << run.out;
+    EXPECT_TRUE(run.out.starts_with(CleanRunOutput(KnownDisk::OriginalA))) << run.out;
+    EXPECT_TRUE(SameFiles(run.files, earlier));
+    EXPECT_EQ(run.calls, "");
+}
+
+// Sixteen times the four disks: each name is created, flushed and renamed
+// once, holding the last disk's file.
+TEST(Outputs, EachNameIsWrittenOncePerRun) {
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its writes here";
+    }
+    constexpr int kGroups = 16;
+    Bytes file;
+    Files files;
+    std::string out;
+    std::uint32_t salt = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        for (KnownDisk disk : kAllKnownDisks) {
+            const Image image = MakeKnownDisk(disk, ++salt);
+            file = Concat({file, image.Build()});
+            files = Merge(files, ExpectedFiles(disk, image));
+            out += CleanRunOutput(disk);
+        }
+    }
+    Sandbox box;
+    const RunResult run = box.RunWithFaults("", {Utf8(box.WriteImage(file))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(SameFiles(run.files, files));
+    std::string creates;
+    for (const char* name : {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04", "MUS05", "MUS06", "MUS07"}) {
+        creates += "create ." + std::string(name) + ".d88cut-";
+    }
+    std::string seen;
+    std::size_t flushes = 0;
+    std::istringstream lines(run.calls);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("create ")) {
+            seen += line.substr(0, line.rfind('-') + 1);
+        }
+        flushes += line.starts_with("flush ") ? 1 : 0;
+    }
+    EXPECT_EQ(seen, creates);
+    EXPECT_EQ(flushes, files.size());
 }
 
 TEST(Outputs, ConsoleThatTakesNothingStopsNoCut) {
@@ -227,7 +333,7 @@ TEST(Outputs, FileWindowsWillNotReplaceIsReportedAndKept) {
     fs::permissions(box.Work() / "MUS00", fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, CleanRunOutput(kDisk));
-    EXPECT_EQ(run.err, CannotWrite("MUS00") + CannotWrite("MUS02"));
+    EXPECT_EQ(run.err, CannotWrite("MUS00", kNotPermitted) + CannotWrite("MUS02", kInUse));
     Files files = ExpectedFiles(kDisk, image);
     files["MUS00"] = earlier.at("MUS00");
     files["MUS02"] = earlier.at("MUS02");

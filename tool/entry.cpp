@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tool/events.h"
+#include "tool/output/outputs.h"
 #include "tool/recipes.h"
 
 namespace {
@@ -157,7 +158,11 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
 }  // namespace
 
 int RunD88Cut(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
-    const int status = WalkImages(argc, argv, workspace, events);
+    int status = WalkImages(argc, argv, workspace, events);
+    // However the walk ended, the files cut stay: all are put in place now.
+    if (!CommitOutputs(events) && status == kExitDone) {
+        status = kExitStepFailed;
+    }
     events.Finished(status);
     return status;
 }

@@ -63,6 +63,9 @@ struct RunEvents {
     virtual void CannotWrite(const char* name, WriteFailure failure) = 0;
     // The file cut last under `name` now stands at that name.
     virtual void Kept(const char* name) = 0;
+    // The folder the files were renamed into could not be flushed: the
+    // renames may not survive a power cut.
+    virtual void FolderNotFlushed(const char* folder, WriteFailure failure) = 0;
     // The input failed while it was read; the run stops.
     virtual void InputFailed() = 0;
     // The run ends with this exit status.

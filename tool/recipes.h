@@ -64,3 +64,6 @@ inline constexpr Step kBackupB[] = {
 
 static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
               "every recipe must stay inside the assembly area");
+
+// Every recipe, for what is sized from all of them.
+inline constexpr Recipe kAllRecipes[] = {kOriginalA, kOriginalB, kBackupA, kBackupB};

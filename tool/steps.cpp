@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tool/output/output_file.h"
+#include "tool/output/outputs.h"
 
 namespace {
 
@@ -27,22 +27,13 @@ std::size_t ReadRun(D88Reader& reader, RunEvents& events, const Step& step, std:
     return got;
 }
 
-// Starts the output file; reports it when that fails.
-bool CreateOutput(RunEvents& events, const char* name, PendingFile& pending) {
-    if (!CreatePending(name, pending)) {
-        events.CannotWrite(name, {});
+// Whether the name can take the file; reports it when not.
+bool MayWriteOutput(Workspace& workspace, RunEvents& events, const char* name) {
+    WriteFailure failure;
+    if (!MayWrite(name, workspace.reader.Handle(), failure)) {
+        events.CannotWrite(name, failure);
         return false;
     }
-    return true;
-}
-
-// Writes the bytes and puts the file in place; reports it when that fails.
-bool CommitOutput(RunEvents& events, PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
-    if (!CommitPending(pending, bytes, length)) {
-        events.CannotWrite(pending.name, {});
-        return false;
-    }
-    events.Kept(pending.name);
     return true;
 }
 
@@ -56,12 +47,11 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const Step& step) {
     }
     const std::span<const std::uint8_t> bytes(workspace.assembly + step.offset, step.length);
     events.Cutting(step.file, bytes);
-    PendingFile out;
-    if (!CreateOutput(events, step.file, out)) {
+    if (!MayWriteOutput(workspace, events, step.file)) {
         return false;
     }
-    const bool written = CommitOutput(events, out, bytes.data(), bytes.size());
-    return written && got == ReadLength(step);
+    KeepFile(step.file, bytes);  // put in place when the run ends
+    return got == ReadLength(step);
 }
 
 bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
@@ -73,13 +63,13 @@ bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
 
 bool WriteAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
     // The name is met before the `cutting` line here and after it in CutToFile; both orders are the console's.
-    PendingFile out;
-    if (!CreateOutput(events, step.file, out)) {
+    if (!MayWriteOutput(workspace, events, step.file)) {
         return false;
     }
     const std::span<const std::uint8_t> bytes(workspace.assembly + step.offset, step.length);
     events.Cutting(step.file, bytes);
-    return CommitOutput(events, out, bytes.data(), bytes.size());
+    KeepFile(step.file, bytes);  // put in place when the run ends
+    return true;
 }
 
 bool RunStep(Workspace& workspace, RunEvents& events, const Step& step) {

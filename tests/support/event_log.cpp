@@ -110,6 +110,12 @@ void EventLog::CannotWrite(const char* name, WriteFailure failure) {
                                               Field("code", failure.code)));
 }
 
+void EventLog::FolderNotFlushed(const char* folder, WriteFailure failure) {
+    lines_.push_back(Event(
+        "folderNotFlushed",
+        Field("folder", Quoted(folder)) + Field("why", Quoted(JsonName(failure.why))) + Field("code", failure.code)));
+}
+
 void EventLog::Kept(const char* name) {
     lines_.push_back(Event("kept", Field("name", Quoted(name))));
 }

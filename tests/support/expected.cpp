@@ -28,8 +28,12 @@ std::string WrongImage() {
     return platform::Sjis("ディスクイメージが違うっぽいです.\n");
 }
 
-std::string CannotWrite(const std::string& name) {
-    return name + platform::Sjis(" に書き込めません.\n");
+std::string CannotWrite(const std::string& name, const std::string& reason) {
+    return name + platform::Sjis(" に書き込めません (" + reason + ").\n");
+}
+
+std::string ErrorNumber(int code) {
+    return "エラー " + std::to_string(code);
 }
 
 std::string CleanRunOutput(KnownDisk disk) {

@@ -20,7 +20,18 @@ std::string CleanRunOutput(KnownDisk disk);
 std::string Recognised(KnownDisk disk);
 std::string Cutting(const std::string& name);
 std::string WrongImage();
-std::string CannotWrite(const std::string& name);
+// 「NAME に書き込めません (REASON).」, with one of the reasons below (UTF-8).
+std::string CannotWrite(const std::string& name, const std::string& reason);
+
+inline constexpr char kDiskFull[] = "ディスクがいっぱいです";
+inline constexpr char kNotPermitted[] = "書き込みが許可されていません";
+inline constexpr char kNotAFile[] = "フォルダなどファイルでないものがあります";
+inline constexpr char kInUse[] = "ほかのプログラムが使用中です";
+inline constexpr char kReadOnlyDrive[] = "読み取り専用のドライブです";
+inline constexpr char kPathTooLong[] = "パスが長すぎます";
+inline constexpr char kSameAsInput[] = "読み込み中の D88 ファイルです";
+// Any other error, by the platform's own number.
+std::string ErrorNumber(int code);
 
 // Every file the disk yields, each made of the fixture's sector bytes.
 Files ExpectedFiles(KnownDisk disk, const Image& d);

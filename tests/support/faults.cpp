@@ -17,20 +17,20 @@ struct Named {
     Value value;
 };
 
-constexpr Named<Call> kCalls[] = {{"write", Call::Write},
-                                  {"close", Call::Close},
-                                  {"fdatasync", Call::Fdatasync},
-                                  {"rename", Call::Rename},
-                                  {"getentropy", Call::Getentropy}};
+constexpr Named<Call> kCalls[] = {{"open", Call::Open},   {"fchmod", Call::Fchmod},        {"write", Call::Write},
+                                  {"close", Call::Close}, {"fdatasync", Call::Fdatasync},  {"rename", Call::Rename},
+                                  {"fsync", Call::Fsync}, {"getentropy", Call::Getentropy}};
 constexpr Named<ReadFault> kReadFaults[] = {{"EIO", ReadFault::ErrorAt},
                                             {"EINTR", ReadFault::InterruptAt},
                                             {"SHORT", ReadFault::ShortFrom},
                                             {"END", ReadFault::EndAt},
                                             {"PAST2GIB", ReadFault::ErrorPast2GiB}};
-constexpr Named<int> kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EPERM", EPERM}};
+constexpr Named<int> kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EPERM", EPERM},
+                                  {"EACCES", EACCES}, {"EROFS", EROFS},   {"ENOSYS", ENOSYS}};
 // By the numbers kill -l gives them on every POSIX system: Windows, where
 // the plan is only parsed, has no SIGHUP.
-constexpr Named<int> kSignals[] = {{"SIGHUP", 1}, {"SIGINT", 2}, {"SIGKILL", 9}, {"SIGTERM", 15}};
+constexpr Named<int> kSignals[] = {{"SIGHUP", 1},  {"SIGINT", 2},   {"SIGQUIT", 3},
+                                   {"SIGKILL", 9}, {"SIGALRM", 14}, {"SIGTERM", 15}};
 
 // A fault in one of the writing's calls.
 struct CallPlan {
@@ -45,6 +45,7 @@ struct State {
     ReadPlan reads;
     std::uint64_t seen = 0;
     std::uint64_t first_fault = 0;
+    int read_signal = 0;  // raised as read `reads.at` is made
     CallPlan calls;
     std::uint64_t calls_seen = 0;
 };
@@ -77,7 +78,8 @@ State FromEnvironment() {
     const std::string_view what = plan.substr(second + 1);
     if (call == "pread") {
         state.reads = {.fault = Find(kReadFaults, what, ReadFault::None), .at = at};
-        if (state.reads.fault == ReadFault::None) {
+        state.read_signal = Find(kSignals, what, 0);
+        if (state.reads.fault == ReadFault::None && state.read_signal == 0) {
             std::abort();
         }
         return state;
@@ -126,6 +128,9 @@ ReadOutcome NextRead(std::uint64_t offset, std::size_t count) {
     State& state = Planned();
     const std::uint64_t n = ++state.seen;
     const ReadPlan& plan = state.reads;
+    if (state.read_signal != 0 && n == plan.at) {
+        raise(state.read_signal);
+    }
     switch (plan.fault) {
     case ReadFault::None:
         break;
@@ -177,6 +182,18 @@ bool Strikes(Call call) {
     }
     errno = plan.error;
     return true;
+}
+
+std::FILE* Log() {
+    static std::FILE* const log = [] {
+        const char* path = std::getenv(kLogVariable);
+        std::FILE* file = path != nullptr ? std::fopen(path, "a") : nullptr;
+        if (file != nullptr) {
+            std::setvbuf(file, nullptr, _IONBF, 0);  // every line there even when a signal ends the run
+        }
+        return file;
+    }();
+    return log;
 }
 
 }  // namespace d88test::faults

@@ -7,12 +7,15 @@
 //
 //   D88CUT_FAULT=CALL:N:WHAT
 //
-// CALL is pread, write, close, fdatasync, rename or getentropy; N numbers
-// its calls from 1, write and close counting only files the program wrote
-// (not the standard streams, nor the D88 file). WHAT is
-//   an errno name (EIO, ENOSPC, EPERM; for pread EIO or EINTR): call N fails with it;
-//   a signal name (SIGINT, SIGTERM, SIGHUP, SIGKILL): raised as call N is
-//     made, which then goes on, as if the signal came during it;
+// CALL is pread, open, fchmod, write, fdatasync, close, rename, fsync or
+// getentropy; N numbers its calls from 1, open counting only the files the
+// program creates, and write and close only files the program wrote (not
+// the standard streams, nor the D88 file). WHAT is
+//   an errno name (EIO, ENOSPC, EPERM, EACCES, EROFS, ENOSYS; for pread EIO
+//     or EINTR): call N fails with it;
+//   a signal name (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGKILL):
+//     raised as call N is made, which then goes on, as if the signal came
+//     during it;
 //   END, SHORT, PAST2GIB (pread): from read N on, as ReadFault has them;
 //   ZERO (getentropy): from call N on, random bytes are all zero, so that
 //     the tool's temporary names are known in advance.
@@ -20,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace d88test::faults {
 
@@ -39,6 +43,10 @@ struct ReadPlan {
 };
 
 inline constexpr char kPlanVariable[] = "D88CUT_FAULT";
+// Where set, the program appends a line for each file it creates
+// ("create NAME") and for each file it flushes ("flush MODE", the file's
+// permission bits in octal as they are then).
+inline constexpr char kLogVariable[] = "D88CUT_FAULT_LOG";
 
 // Starts counting reads afresh under `plan`.
 void PlanReads(ReadPlan plan);
@@ -56,11 +64,14 @@ struct ReadOutcome {
 ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
 
 // The calls of the writing the plan can strike.
-enum class Call { None, Write, Close, Fdatasync, Rename, Getentropy };
+enum class Call { None, Open, Fchmod, Write, Close, Fdatasync, Rename, Fsync, Getentropy };
 
 // Counts a call of `call`; true when the plan has this one fail, errno then
 // set (for getentropy: give zero bytes). A planned signal is raised here,
 // and the call goes on.
 bool Strikes(Call call);
+
+// The file named by kLogVariable, or null; opened on first use.
+std::FILE* Log();
 
 }  // namespace d88test::faults

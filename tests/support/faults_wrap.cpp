@@ -1,9 +1,12 @@
 // The calls of a program linked with `-Wl,--wrap=CALL`, as the plan of
 // faults.h has them go.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 
 #include "support/faults.h"
@@ -30,6 +33,9 @@ bool IsTracked(int fd) {
 extern "C" {
 
 ssize_t __real_pread(int fd, void* dest, std::size_t count, off_t offset);
+int __real_open(const char* path, int flags, ...);
+int __real_fchmod(int fd, mode_t mode);
+int __real_fsync(int fd);
 ssize_t __real_write(int fd, const void* bytes, std::size_t count);
 int __real_close(int fd);
 int __real_fdatasync(int fd);
@@ -73,8 +79,39 @@ int __wrap_close(int fd) {
     return __real_close(fd);
 }
 
+// Only creates are counted and logged.
+int __wrap_open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list rest;
+        va_start(rest, flags);
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): started just above
+        mode = static_cast<mode_t>(va_arg(rest, int));  // promoted as it was passed
+        va_end(rest);
+        if (std::FILE* log = d88test::faults::Log()) {
+            std::fprintf(log, "create %s\n", path);
+        }
+        if (Strikes(Call::Open)) {
+            return -1;
+        }
+    }
+    return __real_open(path, flags, mode);
+}
+
+int __wrap_fchmod(int fd, mode_t mode) {
+    return Strikes(Call::Fchmod) ? -1 : __real_fchmod(fd, mode);
+}
+
 int __wrap_fdatasync(int fd) {
+    struct stat st = {};
+    if (std::FILE* log = d88test::faults::Log(); log != nullptr && fstat(fd, &st) == 0) {
+        std::fprintf(log, "flush %o\n", static_cast<unsigned>(st.st_mode & 07777));
+    }
     return Strikes(Call::Fdatasync) ? -1 : __real_fdatasync(fd);
+}
+
+int __wrap_fsync(int fd) {
+    return Strikes(Call::Fsync) ? -1 : __real_fsync(fd);
 }
 
 int __wrap_rename(const char* from, const char* to) {

@@ -17,8 +17,9 @@ namespace d88test::platform {
 std::filesystem::path MakeTempDir();
 
 // Where a program's standard output goes: the file `out`, or a stream that
-// takes no byte (a pipe whose reader is gone, a full device).
-enum class Stdout { File, ClosedPipe, FullDevice };
+// takes no byte (a pipe whose reader is gone, a full device); or nowhere,
+// standard input and output both closed, as `<&- >&-` leaves them.
+enum class Stdout { File, ClosedPipe, FullDevice, Closed };
 
 struct Launch {
     std::filesystem::path program;
@@ -34,7 +35,8 @@ struct Launch {
 };
 
 // Runs the program to its end with no standard input (and, where files have
-// permission bits, under umask 022); its exit status, or
+// permission bits, under umask 022, with no core dump, and a file-size
+// limit's signal at its default action); its exit status, or
 // -1 when it did not exit normally. Where the platform has signals, the one
 // that ended the program goes to `ended_by`, 0 when none did.
 int Run(const Launch& launch, int* ended_by = nullptr);

@@ -37,6 +37,8 @@ int OpenStdout(const Launch& launch) {
     }
     case Stdout::FullDevice:
         return open("/dev/full", O_WRONLY);
+    case Stdout::Closed:
+        break;
     }
     return open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 }
@@ -50,10 +52,18 @@ int OpenStdout(const Launch& launch) {
         dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) {
         _exit(126);
     }
+    if (launch.stdout_to == Stdout::Closed && (close(0) != 0 || close(1) != 0)) {
+        _exit(126);
+    }
     umask(kUmask);
+    // A signal that dumps core leaves nothing in the working folder.
+    const rlimit no_core = {.rlim_cur = 0, .rlim_max = 0};
+    // Whether a write past the limit fails or kills is the program's own choice.
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (setrlimit(RLIMIT_CORE, &no_core) != 0) {
+        _exit(126);
+    }
     if (launch.file_size_limit) {
-        // A write past the limit then fails with EFBIG instead of killing the program.
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit = {.rlim_cur = *launch.file_size_limit, .rlim_max = *launch.file_size_limit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             _exit(126);

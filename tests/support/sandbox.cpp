@@ -46,6 +46,9 @@ RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& o
     platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
     launch.file_size_limit = options.file_size_limit;
     launch.stdout_to = options.stdout_to;
+    if (options.streams_together) {
+        launch.err = launch.out;
+    }
     return Launch(launch);
 }
 
@@ -64,13 +67,24 @@ RunResult Sandbox::RunProgram(const std::string& path, const std::vector<std::st
 }
 
 RunResult Sandbox::RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const {
-    platform::Launch launch = Prepare(D88CUT_FAULTS_EXE, "d88cut", args);
-    launch.env = {std::string(faults::kPlanVariable) + "=" + plan};
-    return Launch(launch);
+    platform::Launch launch = Prepare(D88CUT_WRITE_FAULTS_EXE, "d88cut", args);
+    const fs::path log = root_ / "calls";
+    fs::remove(log);
+    launch.env = {std::string(faults::kLogVariable) + "=" + Utf8(log)};
+    if (!plan.empty()) {
+        launch.env.push_back(std::string(faults::kPlanVariable) + "=" + plan);
+    }
+    RunResult result = Launch(launch);
+    result.calls = ReadText(log);
+    return result;
 }
 
 bool Sandbox::HasFaults() {
     return !std::string_view(D88CUT_FAULTS_EXE).empty();
+}
+
+bool Sandbox::HasWriteFaults() {
+    return !std::string_view(D88CUT_WRITE_FAULTS_EXE).empty();
 }
 
 platform::Launch Sandbox::Prepare(const std::string& program, const std::string& argv0,

@@ -24,12 +24,16 @@ struct RunResult {
     // directory as "NAME/", a symbolic link as "NAME@" and anything else
     // (a FIFO, a device) as "NAME|", with no bytes.
     std::map<std::string, Bytes> files;
+    // For a run of the faults build, its log of the calls it made
+    // (kLogVariable in support/faults.h).
+    std::string calls;
 };
 
 // How a run's surroundings differ from a plain one.
 struct RunOptions {
     std::optional<std::uint64_t> file_size_limit;
     platform::Stdout stdout_to = platform::Stdout::File;
+    bool streams_together = false;  // as RunTogether has them
 };
 
 class Sandbox {
@@ -60,9 +64,14 @@ public:
     // Runs another program the same way.
     RunResult RunProgram(const std::string& path, const std::vector<std::string>& args) const;
     // Runs the tool built with faults planted in its reads and writes, under
-    // `plan`, a D88CUT_FAULT value (support/faults.h); only where HasFaults().
+    // `plan`, a D88CUT_FAULT value (support/faults.h), or none when it is
+    // empty; only where HasFaults().
     RunResult RunWithFaults(const std::string& plan, const std::vector<std::string>& args) const;
     static bool HasFaults();
+    // Whether a faults build exists that can fail at least the writes,
+    // flushes and renames of output files (on Windows, nothing more); its
+    // plan is run by RunWithFaults.
+    static bool HasWriteFaults();
 
 private:
     platform::Launch Prepare(const std::string& program, const std::string& argv0,

@@ -31,6 +31,7 @@ public:
     void LeftAsZeros(const char* /*name*/, std::size_t /*from*/, std::size_t /*to*/, Shortfall /*why*/) override {}
     void NotWritten(const char* /*name*/) override {}
     void CannotWrite(const char* name, WriteFailure failure) override;
+    void FolderNotFlushed(const char* folder, WriteFailure failure) override;
     void Kept(const char* /*name*/) override {}
     void InputFailed() override;
     void Finished(int /*status*/) override {}

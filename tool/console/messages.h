@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "tool/events.h"
+
 namespace msg {
 
 // A text in its two forms. Files and pipes always get the Shift_JIS bytes;
@@ -66,12 +68,70 @@ inline constexpr Text kWrongImage = {
     .utf8 = "ディスクイメージが違うっぽいです.\n",
 };
 
-// %s に書き込めません.
-// An output file could not be created or written; %s is its name.
+// %s に書き込めません (%s).
+// An output file could not be created or written; the first %s is its name,
+// the second the reason, one of kWriteReasons.
 inline constexpr Text kCannotWrite = {
-    .sjis = "%s \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1.\n",
-    .utf8 = "%s に書き込めません.\n",
+    .sjis = "%s \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1 (%s).\n",
+    .utf8 = "%s に書き込めません (%s).\n",
 };
+
+// フォルダ %s への書き込みを確定できません (%s).
+// The folder could not be flushed after the files were renamed into it, so
+// the renames may not survive a power cut; %s the folder, then the reason.
+inline constexpr Text kFolderNotFlushed = {
+    .sjis =
+        "\x83\x74\x83\x48\x83\x8b\x83\x5f %s \x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xf0"
+        "\x8a\x6d\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1 (%s).\n",
+    .utf8 = "フォルダ %s への書き込みを確定できません (%s).\n",
+};
+
+// Why a name could not be written, as the reason in the two lines above.
+struct WriteReason {
+    WriteError why;
+    Text text;
+};
+
+// clang-format off
+inline constexpr WriteReason kWriteReasons[] = {
+    // ディスクがいっぱいです (the disk is full)
+    {.why = WriteError::DiskFull, .text = {
+        .sjis = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7",
+        .utf8 = "ディスクがいっぱいです"}},
+    // 書き込みが許可されていません (writing is not permitted: no permission, or a read-only file)
+    {.why = WriteError::NotPermitted, .text = {
+        .sjis = "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xaa\x8b\x96\x89\xc2\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
+                "\x82\xb9\x82\xf1",
+        .utf8 = "書き込みが許可されていません"}},
+    // フォルダなどファイルでないものがあります (a folder or something else that is not a file is there)
+    {.why = WriteError::NotAFile, .text = {
+        .sjis = "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc8\x82\xc7\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xc8"
+                "\x82\xa2\x82\xe0\x82\xcc\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
+        .utf8 = "フォルダなどファイルでないものがあります"}},
+    // ほかのプログラムが使用中です (another program is using it)
+    {.why = WriteError::InUse, .text = {
+        .sjis = "\x82\xd9\x82\xa9\x82\xcc\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xaa\x8e\x67\x97\x70\x92\x86"
+                "\x82\xc5\x82\xb7",
+        .utf8 = "ほかのプログラムが使用中です"}},
+    // 読み取り専用のドライブです (the drive is read-only)
+    {.why = WriteError::ReadOnlyFileSystem, .text = {
+        .sjis = "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x68\x83\x89\x83\x43\x83\x75\x82\xc5"
+                "\x82\xb7",
+        .utf8 = "読み取り専用のドライブです"}},
+    // パスが長すぎます (the path is too long)
+    {.why = WriteError::NameTooLong, .text = {
+        .sjis = "\x83\x70\x83\x58\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7",
+        .utf8 = "パスが長すぎます"}},
+    // 読み込み中の D88 ファイルです (it is the D88 file being read)
+    {.why = WriteError::SameAsInput, .text = {
+        .sjis = "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x82\xcc D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7",
+        .utf8 = "読み込み中の D88 ファイルです"}},
+    // エラー %s (error N: %s is the system's own error number)
+    {.why = WriteError::Other, .text = {
+        .sjis = "\x83\x47\x83\x89\x81\x5b %s",
+        .utf8 = "エラー %s"}},
+};
+// clang-format on
 
 // --- Only in a console window of the program's own (Windows, started from
 // Explorer), which would otherwise close before anyone reads it. ---------

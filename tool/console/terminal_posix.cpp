@@ -12,8 +12,8 @@ namespace terminal {
 
 namespace {
 
-// No line has more pieces than a format split at its "%s".
-constexpr std::size_t kMaxPieces = 3;
+// No line has more pieces than a format split at its two "%s".
+constexpr std::size_t kMaxPieces = 5;
 
 int Descriptor(Stream stream) {
     return stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO;

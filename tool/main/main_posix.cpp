@@ -1,6 +1,6 @@
 #include "tool/console/console.h"
 #include "tool/entry.h"
-#include "tool/output/output_file.h"
+#include "tool/output/outputs.h"
 
 namespace {
 
@@ -13,7 +13,5 @@ ConsoleEvents console;
 int main(int argc, char** argv) {
     PrepareOutputs();
     OpenConsole();
-    const int status = RunD88Cut(argc, argv, workspace, console);
-    FlushOutputs();
-    return status;
+    return RunD88Cut(argc, argv, workspace, console);
 }

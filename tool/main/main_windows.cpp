@@ -6,7 +6,7 @@
 
 #include "tool/console/console.h"
 #include "tool/entry.h"
-#include "tool/output/output_file.h"
+#include "tool/output/outputs.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ int wmain(int argc, wchar_t** argv) {
         narrow[0] = Narrow(argv[0], kShiftJis, argument) ? argument : nullptr;
     }
     const int status = RunD88Cut(count, narrow, workspace, console);
-    FlushOutputs();
     CloseConsole(argc == 2);
     return status;
 }

@@ -1,19 +1,20 @@
-// Putting an output file in place: the one place the tool writes to the
-// file system. One implementation per platform.
+// Putting output files in place: the one place the tool writes to the
+// file system. One implementation per platform; outputs.cpp drives it.
 //
-// A file is written whole under a temporary name in the same directory,
+// Each name is written whole under a temporary name in the same directory,
 // flushed to the disk and then renamed over its own name, so that neither a
-// write that fails part-way nor a power cut after the run costs the file
-// that stood there, and a link planted at the name is replaced rather than
-// written through. The temporary file in progress is recorded while it is
-// pending, so that a signal (on Windows, a console event) that ends the run
-// removes it.
+// write that fails part-way nor a power cut costs the file that stood
+// there, and a link planted at the name is replaced rather than written
+// through. Every temporary file that exists is recorded, so that a signal
+// (on Windows, a console event) that ends the run removes them all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/file_handle.h"
+#include "tool/events.h"
+#include "tool/output/outputs.h"
 
 struct PendingFile {
     static constexpr std::size_t kTempNameSize = 64;
@@ -21,30 +22,48 @@ struct PendingFile {
     static constexpr unsigned kMaxAttempts = 100;
 
     const char* name = nullptr;
+    std::size_t slot = 0;  // which of the commit's names, below output::kMaxNames
     os::FileHandle handle = os::kNoFile;
+    bool replaces = false;   // a file stands at the name, and the new one takes its mode
+    std::uint32_t mode = 0;  // that file's permission bits
+    bool temp_exists = false;
     char temp_name[kTempNameSize] = {};
 };
 
-// Once, before the first file: the signals (on Windows, the console events)
-// that end a run remove the temporary file in progress first, and a console
-// that can no longer be written costs no more than its lines.
-void PrepareOutputs();
+// Which file an open handle is, to be told from the outputs.
+struct FileId {
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+};
 
-// Creates the temporary file for `name` (a plain name, in the current
-// directory), with the permission bits of the file it is to replace. False
-// when nothing was created: something other than a file or a link stands at
-// the name, a file there may not be replaced, or the directory takes no new
-// file.
-bool CreatePending(const char* name, PendingFile& pending);
+FileId IdOf(os::FileHandle file);
 
-// Writes the bytes, flushes them to the disk, closes the file and renames it
-// over its name. On any failure the temporary file is removed and whatever
-// stood at the name is left as it was.
-bool CommitPending(PendingFile& pending, const std::uint8_t* bytes, std::size_t length);
+// See PrepareOutputs.
+void PrepareFiles();
 
-// Once, after the run's last file: makes the renames themselves reach the
-// disk. Nothing is said when that fails; every file is in place already.
-void FlushOutputs();
+// Whether `name` may be replaced: nothing, a file or a link stands there,
+// and it is not `input`. Notes in `pending` what the new file must keep.
+bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure);
+
+// Creates the temporary file for `pending.name`, readable by no one who
+// cannot read the file it replaces, writes the bytes and starts their
+// writeback where the platform can.
+bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure);
+
+// Flushes the temporary file to the disk and closes it.
+bool Flush(PendingFile& pending, WriteFailure& failure);
+
+// Renames the temporary file over its name.
+bool Rename(PendingFile& pending, WriteFailure& failure);
+
+// Closes and removes the temporary file, if there is one.
+void Abandon(PendingFile& pending);
+
+// Once, after the renames: makes them reach the disk. False, with the folder
+// named and the reason, when that failed; a folder that cannot be opened to
+// be flushed (one that may be written but not read) is passed over.
+bool FlushFolder(const char*& folder, WriteFailure& failure);
 
 // Writes into `out` the temporary name for `name` on the given attempt:
 // hidden, and with a suffix that no output name has. The numbers of a run's

@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <span>
 
 #include "tool/output/output_file.h"
 
@@ -14,64 +16,95 @@ namespace {
 
 // Less the umask, as for any new file.
 constexpr mode_t kNewFileMode = 0666;
+// A file that replaces another starts readable by its owner alone, and
+// takes the old file's bits at once.
+constexpr mode_t kReplacingMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
+constexpr int kStandardStreams = 3;
+constexpr std::size_t kFolderRoom = 4096;
 
-// The signals that end a run, each of which first removes the temporary
-// file in progress.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process: each first removes
+// the temporary files that exist. A file-size limit instead fails the write
+// that meets it.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM};
 
-// The temporary file in progress, for the signal handler; null when none is.
-std::atomic<const char*> pending_temp{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads it");
+// The temporary name of each name of the commit while its file exists, for
+// the signal handler; null when none does.
+std::atomic<const char*> existing[output::kMaxNames] = {};
+// The handshake with the handler: while the main line creates, renames or
+// removes a temporary file, a signal is only recorded, and the main line
+// ends the run by it once that call is done and the records are right.
+std::atomic<bool> in_call{false};
+std::atomic<int> deferred{0};
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<int>::is_always_lock_free,
+              "the signal handler reads them");
 
-// Whether a rename has happened that the directory has yet to keep.
-bool renamed_any = false;
+char folder_name[kFolderRoom];
 
-extern "C" void OnEndingSignal(int signal_number) {
-    // Only async-signal-safe calls: the run may be stopped anywhere.
-    const char* temp = pending_temp.load();
-    if (temp != nullptr) {
-        unlink(temp);
+// Only async-signal-safe calls: this runs in the handler too.
+void RemoveTemporaryFiles() {
+    for (std::atomic<const char*>& temp : existing) {
+        const char* name = temp.exchange(nullptr);
+        if (name != nullptr) {
+            unlink(name);
+        }
     }
-    // With the default action back, the signal raised again ends the
-    // process once this returns, and the caller sees it did.
+}
+
+// With the default action back, the signal raised again ends the process
+// (in the handler, once it returns), and the caller sees it did.
+void EndBy(int signal_number) {
+    RemoveTemporaryFiles();
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
-// Holds the ending signals back for as long as it lives, so that a file is
-// never created without being recorded, nor recorded without being ours.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int signal_number : kEndingSignals) {
-            sigaddset(&set, signal_number);
-        }
-        sigprocmask(SIG_BLOCK, &set, &before_);
+extern "C" void OnEndingSignal(int signal_number) {
+    if (in_call.load()) {
+        deferred.store(signal_number);
+        return;
     }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    EndBy(signal_number);
+}
 
-private:
-    sigset_t before_ = {};
-};
+void BeginCall() {
+    in_call.store(true);
+}
 
-// Nothing, a file or a link may be replaced; a directory, a FIFO or a
-// device stays as it is. `mode` becomes the permission bits a file there
-// has, or those of a new file.
-bool MayReplace(const char* name, mode_t& mode, bool& keep_mode) {
-    struct stat st = {};
-    if (lstat(name, &st) != 0) {
-        keep_mode = false;
-        return errno == ENOENT;
+void EndCall() {
+    in_call.store(false);
+    const int signal_number = deferred.exchange(0);
+    if (signal_number != 0) {
+        EndBy(signal_number);
     }
-    // A link is replaced by a new file: its own mode means nothing.
-    keep_mode = S_ISREG(st.st_mode);
-    mode = st.st_mode & kPermissionBits;
-    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+WriteFailure FromErrno(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return {.why = WriteError::DiskFull, .code = error};
+    case EACCES:
+    case EPERM:
+        return {.why = WriteError::NotPermitted, .code = error};
+    case EISDIR:
+        return {.why = WriteError::NotAFile, .code = error};
+    case ETXTBSY:
+    case EBUSY:
+        return {.why = WriteError::InUse, .code = error};
+    case EROFS:
+        return {.why = WriteError::ReadOnlyFileSystem, .code = error};
+    case ENAMETOOLONG:
+        return {.why = WriteError::NameTooLong, .code = error};
+    default:
+        return {.why = WriteError::Other, .code = error};
+    }
+}
+
+bool Failed(WriteFailure& failure) {
+    failure = FromErrno(errno);
+    return false;
 }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
@@ -81,6 +114,9 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
             continue;
         }
         if (done <= 0) {
+            if (done == 0) {
+                errno = ENOSPC;  // a write that takes nothing and says no more
+            }
             return false;
         }
         bytes += done;
@@ -89,10 +125,29 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
     return true;
 }
 
-// Removes the temporary file and forgets it.
-void Abandon(const PendingFile& pending) {
-    unlink(pending.temp_name);
-    pending_temp.store(nullptr);
+// Writeback begins now, while the other names are written, so that each
+// flush later waits for less. Only a start: it promises nothing.
+void StartWriteback([[maybe_unused]] int fd) {
+#if defined(__linux__)
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+bool IsOneOf(int error, std::span<const int> errors) {
+    return std::find(errors.begin(), errors.end(), error) != errors.end();
+}
+
+// A file system that keeps no modes (FAT through FUSE) says so in one of
+// these ways (the two "not supported" are one number on some systems); the
+// new file then has whatever mode it got.
+constexpr int kKeepsNoModes[] = {ENOSYS, EOPNOTSUPP, ENOTSUP, EPERM};
+// A file system that cannot flush a directory at all says so in one of these.
+constexpr int kFlushesNoFolder[] = {EINVAL, EOPNOTSUPP, ENOTSUP};
+
+bool Close(PendingFile& pending) {
+    const int fd = static_cast<int>(pending.handle);
+    pending.handle = os::kNoFile;
+    return close(fd) == 0;
 }
 
 }  // namespace
@@ -105,12 +160,35 @@ std::uint64_t RandomNumber() {
     return number;
 }
 
-void PrepareOutputs() {
+FileId IdOf(os::FileHandle file) {
+    struct stat st = {};
+    if (file == os::kNoFile || fstat(static_cast<int>(file), &st) != 0) {
+        return {};
+    }
+    return {
+        .known = true, .device = static_cast<std::uint64_t>(st.st_dev), .file = static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void PrepareFiles() {
+    // The lowest free descriptor is the one the null device takes.
+    for (int fd = 0; fd < kStandardStreams; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int opened = open("/dev/null", O_RDWR);
+            if (opened >= 0 && opened != fd) {
+                close(opened);
+            }
+        }
+    }
     // A closed console then fails its writes, which cost nothing but the lines.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = OnEndingSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
+    for (int signal_number : kEndingSignals) {
+        sigaddset(&action.sa_mask, signal_number);
+    }
     for (int signal_number : kEndingSignals) {
         struct sigaction before = {};
         // A signal the run was started to ignore (nohup, a background job) stays ignored.
@@ -120,61 +198,112 @@ void PrepareOutputs() {
     }
 }
 
-bool CreatePending(const char* name, PendingFile& pending) {
-    pending = {.name = name};
-    mode_t mode = kNewFileMode;
-    bool keep_mode = false;
-    if (!MayReplace(name, mode, keep_mode)) {
+// Nothing, a file or a link may be replaced; a directory, a FIFO or a
+// device stays as it is, and so does the D88 file being read.
+bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
+    struct stat st = {};
+    if (lstat(name, &st) != 0) {
+        pending.replaces = false;
+        return errno == ENOENT || Failed(failure);
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        failure = {.why = WriteError::NotAFile};
         return false;
     }
-    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
-        MakeTempName(name, attempt, pending.temp_name);
-        const SignalsHeld held;
+    if (input.known && static_cast<std::uint64_t>(st.st_dev) == input.device &&
+        static_cast<std::uint64_t>(st.st_ino) == input.file) {
+        failure = {.why = WriteError::SameAsInput};
+        return false;
+    }
+    // A link is replaced by a new file: its own mode means nothing.
+    pending.replaces = S_ISREG(st.st_mode);
+    pending.mode = st.st_mode & kPermissionBits;
+    return true;
+}
+
+bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure) {
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts && fd < 0; ++attempt) {
+        MakeTempName(pending.name, attempt, pending.temp_name);
+        BeginCall();
         // O_EXCL: never an existing file, and never one reached through a link.
-        const int fd = open(pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        fd = open(pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  pending.replaces ? kReplacingMode : kNewFileMode);
+        const int error = errno;
         if (fd >= 0) {
             pending.handle = fd;
-            pending_temp.store(pending.temp_name);
-            // The new file takes the bits of the one it replaces, whatever the umask.
-            if (keep_mode && fchmod(fd, mode) != 0) {
-                close(fd);
-                pending.handle = os::kNoFile;
-                Abandon(pending);
-                return false;
-            }
-            return true;
+            pending.temp_exists = true;
+            existing[pending.slot].store(pending.temp_name);
         }
-        if (errno != EEXIST) {
-            return false;
+        EndCall();
+        if (fd < 0 && error != EEXIST) {
+            errno = error;
+            return Failed(failure);
         }
     }
-    return false;
+    if (fd < 0) {
+        failure = FromErrno(EEXIST);
+        return false;
+    }
+    // The old file's bits, whatever the umask or a default ACL would give.
+    if (pending.replaces && fchmod(fd, pending.mode) != 0 && !IsOneOf(errno, kKeepsNoModes)) {
+        return Failed(failure);
+    }
+    if (!WriteAll(fd, bytes, length)) {
+        return Failed(failure);
+    }
+    StartWriteback(fd);
+    return true;
 }
 
-bool CommitPending(PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
-    const int fd = static_cast<int>(pending.handle);
-    pending.handle = os::kNoFile;
-    // On the disk before it takes the name: a power cut then leaves the old
-    // file or the new one, never an empty one.
-    const bool flushed = WriteAll(fd, bytes, length) && fdatasync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    // rename replaces a link itself, never its target.
-    if (flushed && closed && std::rename(pending.temp_name, pending.name) == 0) {
-        pending_temp.store(nullptr);
-        renamed_any = true;
+// On the disk before it takes the name: a power cut then leaves the old
+// file or the new one, never an empty one.
+bool Flush(PendingFile& pending, WriteFailure& failure) {
+    if (fdatasync(static_cast<int>(pending.handle)) != 0) {
+        return Failed(failure);
+    }
+    return Close(pending) || Failed(failure);
+}
+
+// rename replaces a link itself, never its target.
+bool Rename(PendingFile& pending, WriteFailure& failure) {
+    BeginCall();
+    const bool renamed = std::rename(pending.temp_name, pending.name) == 0;
+    const int error = errno;
+    if (renamed) {
+        pending.temp_exists = false;
+        existing[pending.slot].store(nullptr);
+    }
+    EndCall();
+    errno = error;
+    return renamed || Failed(failure);
+}
+
+void Abandon(PendingFile& pending) {
+    if (pending.handle != os::kNoFile) {
+        Close(pending);
+    }
+    if (pending.temp_exists) {
+        BeginCall();
+        unlink(pending.temp_name);
+        pending.temp_exists = false;
+        existing[pending.slot].store(nullptr);
+        EndCall();
+    }
+}
+
+bool FlushFolder(const char*& folder, WriteFailure& failure) {
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return true;  // write but no read permission: as durable as the file system makes it
+    }
+    const bool flushed = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    if (flushed || IsOneOf(error, kFlushesNoFolder)) {
         return true;
     }
-    Abandon(pending);
+    folder = getcwd(folder_name, sizeof folder_name) != nullptr ? folder_name : ".";
+    failure = FromErrno(error);
     return false;
-}
-
-void FlushOutputs() {
-    if (!renamed_any) {
-        return;
-    }
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }

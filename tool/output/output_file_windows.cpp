@@ -3,18 +3,22 @@
 
 #include <cstdlib>
 
-#include "platform/wide_path.h"
 #include "tool/output/output_file.h"
+#include "tool/output/windows_calls.h"
 
 namespace {
 
-// The one file in progress: its own name and its temporary name as the
-// wide calls take them, converted once, when it is created.
-os::WidePath wide_name;
-os::WidePath wide_temp;
-// Whether the temporary file in progress exists; read by the console
-// handler, which runs on a thread of its own, so taken under the lock.
-bool temp_exists = false;
+// The names are the recipes' plain ones, and their temporary names, all
+// short: each fits as UTF-16 in this many units.
+constexpr int kWideNameRoom = PendingFile::kTempNameSize;
+
+constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+// The temporary name of each name of the commit, as the wide calls take it,
+// and whether its file exists. Read by the console handler, which runs on a
+// thread of its own, so taken under the lock.
+wchar_t wide_temps[output::kMaxNames][kWideNameRoom];
+bool temp_exists[output::kMaxNames] = {};
 SRWLOCK pending_lock = SRWLOCK_INIT;
 
 class PendingLocked {
@@ -25,37 +29,60 @@ public:
     PendingLocked& operator=(const PendingLocked&) = delete;
 };
 
-// Ctrl-C, Ctrl-Break, closing the window, logging off: the file in progress
-// is removed, and the lock kept, so that no other is made. FALSE hands the
-// event on to the system's handler, which ends the process as the event
-// asks.
+// Ctrl-C, Ctrl-Break, closing the window, logging off: every temporary file
+// is removed, and the lock kept, so that no other is made and none renamed.
+// FALSE hands the event on to the system's handler, which ends the process
+// as the event asks.
 BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
     AcquireSRWLockExclusive(&pending_lock);
-    if (temp_exists) {
-        DeleteFileW(wide_temp.text);  // shared for deletion: gone when the run's handle closes
+    for (std::size_t slot = 0; slot < output::kMaxNames; ++slot) {
+        if (temp_exists[slot]) {
+            DeleteFileW(wide_temps[slot]);  // shared for deletion: gone when the run's handle closes
+        }
     }
     return FALSE;
 }
 
-// Nothing, a file or a link may be replaced; a folder stays as it is, and so
-// does a read-only file, which Windows would not let be replaced.
-bool MayReplace(const wchar_t* name) {
-    const DWORD attributes = GetFileAttributesW(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+bool Widen(const char* name, wchar_t (&out)[kWideNameRoom]) {
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, out, kWideNameRoom) > 0;
+}
+
+WriteFailure FromError(DWORD error) {
+    const int code = static_cast<int>(error);
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return {.why = WriteError::DiskFull, .code = code};
+    case ERROR_ACCESS_DENIED:
+        return {.why = WriteError::NotPermitted, .code = code};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return {.why = WriteError::InUse, .code = code};
+    case ERROR_WRITE_PROTECT:
+        return {.why = WriteError::ReadOnlyFileSystem, .code = code};
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+        return {.why = WriteError::NameTooLong, .code = code};
+    default:
+        return {.why = WriteError::Other, .code = code};
     }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return true;
-    }
-    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+bool Failed(WriteFailure& failure) {
+    failure = FromError(GetLastError());
+    return false;
 }
 
 bool WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t length) {
     while (length > 0) {
         const DWORD ask = length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(length);
         DWORD done = 0;
-        if (!WriteFile(file, bytes, ask, &done, nullptr) || done == 0) {
+        if (!winfile::Write(file, bytes, ask, &done)) {
+            return false;
+        }
+        if (done == 0) {
+            SetLastError(ERROR_DISK_FULL);  // a write that takes nothing and says no more
             return false;
         }
         bytes += done;
@@ -72,6 +99,46 @@ bool ShowFile(HANDLE file) {
     return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
 }
 
+FileId IdOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (GetFileInformationByHandle(file, &info) == 0) {
+        return {};
+    }
+    return {.known = true,
+            .device = info.dwVolumeSerialNumber,
+            .file = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+// Whether the file at `name` is `input`, by its volume and file ID. Opened
+// for its attributes only, which no other program's sharing forbids.
+bool IsInput(const wchar_t* name, const FileId& input) {
+    if (!input.known) {
+        return false;
+    }
+    HANDLE file =
+        CreateFileW(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const FileId id = IdOfHandle(file);
+    CloseHandle(file);
+    return id.known && id.device == input.device && id.file == input.file;
+}
+
+// Whether another program holds the file at `name` open without sharing its
+// deletion: a rename over it is then refused as access denied, though the
+// cause is the other program.
+bool HeldOpen(const wchar_t* name) {
+    HANDLE file = CreateFileW(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(file);
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t RandomNumber() {
@@ -83,55 +150,132 @@ std::uint64_t RandomNumber() {
     return std::uint64_t{high} << 32 | low;
 }
 
-void PrepareOutputs() {
+FileId IdOf(os::FileHandle file) {
+    return file == os::kNoFile ? FileId{} : IdOfHandle(reinterpret_cast<HANDLE>(file));
+}
+
+void PrepareFiles() {
+    // A stream the program was started without reads and writes nothing.
+    for (DWORD which : kStandardHandles) {
+        const HANDLE handle = GetStdHandle(which);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+            HANDLE null_device = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr);
+            if (null_device != INVALID_HANDLE_VALUE) {
+                SetStdHandle(which, null_device);
+            }
+        }
+    }
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-bool CreatePending(const char* name, PendingFile& pending) {
-    pending = {.name = name};
-    if (!os::ToWidePath(name, wide_name) || !MayReplace(wide_name.text)) {
+// Nothing, a file or a link may be replaced; a folder stays as it is, and so
+// does a read-only file, which Windows would not let be replaced, and the
+// D88 file being read.
+bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
+    wchar_t wide_name[kWideNameRoom];
+    if (!Widen(name, wide_name)) {
+        failure = FromError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
-        MakeTempName(name, attempt, pending.temp_name);
+    pending.replaces = false;
+    const DWORD attributes = GetFileAttributesW(wide_name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || Failed(failure);
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return true;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        failure = {.why = WriteError::NotAFile};
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        failure = FromError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (IsInput(wide_name, input)) {
+        failure = {.why = WriteError::SameAsInput};
+        return false;
+    }
+    pending.replaces = true;
+    return true;
+}
+
+bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
+        MakeTempName(pending.name, attempt, pending.temp_name);
         const PendingLocked locked;
-        if (!os::ToWidePath(pending.temp_name, wide_temp)) {
+        if (!Widen(pending.temp_name, wide_temps[pending.slot])) {
+            failure = FromError(ERROR_FILENAME_EXCED_RANGE);
             return false;
         }
         // CREATE_NEW: never an existing file. Shared for deletion only, so
-        // that the console handler can remove it while it is open.
-        HANDLE file = CreateFileW(wide_temp.text, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+        // that the console handler can remove it while it is open. The
+        // folder's inherited permissions decide who may open it; a replaced
+        // file's own are not carried over.
+        file = CreateFileW(wide_temps[pending.slot], GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             pending.handle = reinterpret_cast<os::FileHandle>(file);
-            temp_exists = true;
-            return true;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS) {
-            return false;
+            pending.temp_exists = true;
+            temp_exists[pending.slot] = true;
+        } else if (GetLastError() != ERROR_FILE_EXISTS) {
+            return Failed(failure);
         }
     }
-    return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        return Failed(failure);
+    }
+    return WriteAll(file, bytes, length) || Failed(failure);
 }
 
-bool CommitPending(PendingFile& pending, const std::uint8_t* bytes, std::size_t length) {
+// On the disk before it takes the name: a power cut then leaves the old
+// file or the new one, never an empty one.
+bool Flush(PendingFile& pending, WriteFailure& failure) {
     HANDLE file = reinterpret_cast<HANDLE>(pending.handle);
-    pending.handle = os::kNoFile;
-    // On the disk before it takes the name: a power cut then leaves the old
-    // file or the new one, never an empty one.
-    const bool flushed = WriteAll(file, bytes, length) && FlushFileBuffers(file) != 0 && ShowFile(file);
-    const bool closed = CloseHandle(file) != 0;
-    const PendingLocked locked;
-    temp_exists = false;
-    // The C library's rename refuses an existing name; this replaces it, and
-    // returns only once the rename itself is on the disk.
-    if (flushed && closed &&
-        MoveFileExW(wide_temp.text, wide_name.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-        return true;
+    if (!ShowFile(file) || !winfile::Flush(file)) {
+        return Failed(failure);
     }
-    DeleteFileW(wide_temp.text);
-    return false;
+    pending.handle = os::kNoFile;
+    return CloseHandle(file) != 0 || Failed(failure);
+}
+
+// The C library's rename refuses an existing name; this replaces it, and
+// returns only once the rename itself is on the disk.
+bool Rename(PendingFile& pending, WriteFailure& failure) {
+    wchar_t wide_name[kWideNameRoom];
+    if (!Widen(pending.name, wide_name)) {
+        failure = FromError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    const PendingLocked locked;
+    if (!winfile::Move(wide_temps[pending.slot], wide_name)) {
+        const DWORD error = GetLastError();
+        failure = FromError(error == ERROR_ACCESS_DENIED && HeldOpen(wide_name) ? ERROR_SHARING_VIOLATION : error);
+        return false;
+    }
+    pending.temp_exists = false;
+    temp_exists[pending.slot] = false;
+    return true;
+}
+
+void Abandon(PendingFile& pending) {
+    if (pending.handle != os::kNoFile) {
+        CloseHandle(reinterpret_cast<HANDLE>(pending.handle));
+        pending.handle = os::kNoFile;
+    }
+    if (pending.temp_exists) {
+        const PendingLocked locked;
+        DeleteFileW(wide_temps[pending.slot]);
+        pending.temp_exists = false;
+        temp_exists[pending.slot] = false;
+    }
 }
 
 // Each rename was written through already.
-void FlushOutputs() {}
+bool FlushFolder(const char*& /*folder*/, WriteFailure& /*failure*/) {
+    return true;
+}

@@ -1,0 +1,32 @@
+// The plain floor the benchmark measures the tool against: the same tool,
+// each file written at its step straight over its name, with no temporary
+// file, no flush and no check. Linked in place of the output seam.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tool/output/outputs.h"
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+
+}  // namespace
+
+void PrepareOutputs() {}
+
+bool MayWrite(const char* /*name*/, os::FileHandle /*input*/, WriteFailure& /*failure*/) {
+    return true;
+}
+
+void KeepFile(const char* name, std::span<const std::uint8_t> bytes) {
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        static_cast<void>(written);  // the floor counts the calls, not their outcome
+        close(fd);
+    }
+}
+
+bool CommitOutputs(RunEvents& /*events*/) {
+    return true;
+}

@@ -1,0 +1,130 @@
+#include "tool/output/outputs.h"
+
+#include <algorithm>
+
+#include "tool/output/output_file.h"
+
+namespace {
+
+using output::kMaxFileSize;
+using output::kMaxNames;
+
+struct KeptFile {
+    const char* name = nullptr;
+    bool kept = false;  // bytes are here; a name may pass MayWrite before it is kept
+    std::size_t size = 0;
+    std::uint8_t bytes[kMaxFileSize];
+};
+
+// The run's names, in the order each was first looked at; zero-initialised
+// static storage, so that the bytes cost nothing at start.
+KeptFile files[kMaxNames];
+std::size_t file_count = 0;
+FileId input_id;
+
+KeptFile* Find(const char* name) {
+    for (std::size_t i = 0; i < file_count; ++i) {
+        if (output::SameName(files[i].name, name)) {
+            return &files[i];
+        }
+    }
+    return nullptr;
+}
+
+void Fail(RunEvents& events, PendingFile& pending, const WriteFailure& failure) {
+    Abandon(pending);
+    events.CannotWrite(pending.name, failure);
+}
+
+}  // namespace
+
+void PrepareOutputs() {
+    PrepareFiles();
+}
+
+bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure) {
+    if (Find(name) != nullptr) {
+        return true;
+    }
+    if (file_count == kMaxNames) {
+        failure = {};  // a name of no recipe; none comes here
+        return false;
+    }
+    if (file_count == 0) {
+        input_id = IdOf(input);
+    }
+    PendingFile looked;
+    if (!Examine(name, input_id, looked, failure)) {
+        return false;
+    }
+    KeptFile& file = files[file_count++];
+    file.name = name;
+    file.kept = false;
+    return true;
+}
+
+void KeepFile(const char* name, std::span<const std::uint8_t> bytes) {
+    KeptFile* file = Find(name);
+    if (file == nullptr) {
+        return;  // MayWrite said no
+    }
+    file->size = std::min(bytes.size(), kMaxFileSize);
+    std::copy_n(bytes.data(), file->size, file->bytes);
+    file->kept = true;
+}
+
+bool CommitOutputs(RunEvents& events) {
+    // Each stage for every name before the next, so that the flushes wait on
+    // writeback already under way, and no name takes its new file before
+    // every new file is on the disk.
+    PendingFile pending[kMaxNames];
+    bool alive[kMaxNames] = {};
+    bool all_written = true;
+    for (std::size_t i = 0; i < file_count; ++i) {
+        const KeptFile& file = files[i];
+        if (!file.kept) {
+            continue;
+        }
+        PendingFile& p = pending[i];
+        p.name = file.name;
+        p.slot = i;
+        WriteFailure failure;
+        alive[i] = Examine(p.name, input_id, p, failure) && CreateAndWrite(p, file.bytes, file.size, failure);
+        if (!alive[i]) {
+            Fail(events, p, failure);
+        }
+    }
+    for (std::size_t i = 0; i < file_count; ++i) {
+        WriteFailure failure;
+        if (alive[i] && !Flush(pending[i], failure)) {
+            alive[i] = false;
+            Fail(events, pending[i], failure);
+        }
+    }
+    bool renamed_any = false;
+    for (std::size_t i = 0; i < file_count; ++i) {
+        if (!files[i].kept) {
+            continue;
+        }
+        WriteFailure failure;
+        if (alive[i] && !Rename(pending[i], failure)) {
+            alive[i] = false;
+            Fail(events, pending[i], failure);
+        }
+        if (alive[i]) {
+            renamed_any = true;
+            events.Kept(pending[i].name);
+        } else {
+            all_written = false;
+        }
+    }
+    const char* folder = nullptr;
+    WriteFailure failure;
+    if (renamed_any && !FlushFolder(folder, failure)) {
+        events.FolderNotFlushed(folder, failure);
+        all_written = false;
+    }
+    file_count = 0;
+    input_id = {};
+    return all_written;
+}

@@ -1,0 +1,83 @@
+// The run's output files: each name's latest bytes are kept in memory while
+// the run goes on, and every name is put in place once, when it ends. A run
+// stopped before then has touched nothing; during the commit each name holds
+// its old file or its complete new one. The flushes then depend on the names
+// kept, not on how often each was cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/file_handle.h"
+#include "tool/events.h"
+#include "tool/recipes.h"
+
+namespace output {
+
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// How many names the recipes write, each counted once.
+constexpr std::size_t CountNames() {
+    const char* names[64] = {};  // more than all the recipes' steps
+    std::size_t count = 0;
+    for (Recipe recipe : kAllRecipes) {
+        for (const Step& step : recipe) {
+            bool seen = step.file == nullptr;
+            for (std::size_t i = 0; i < count && !seen; ++i) {
+                seen = SameName(names[i], step.file);
+            }
+            if (!seen) {
+                names[count++] = step.file;
+            }
+        }
+    }
+    return count;
+}
+
+// The longest file any recipe writes.
+constexpr std::size_t LongestFile() {
+    std::size_t longest = 0;
+    for (Recipe recipe : kAllRecipes) {
+        for (const Step& step : recipe) {
+            if (step.file != nullptr && step.length > longest) {
+                longest = step.length;
+            }
+        }
+    }
+    return longest;
+}
+
+inline constexpr std::size_t kMaxNames = CountNames();
+inline constexpr std::size_t kMaxFileSize = LongestFile();
+
+}  // namespace output
+
+// Once, at start, before anything else opens a file: a closed standard
+// stream is given the null device, so that no output file takes its place;
+// the signals (on Windows, the console events) that end a run first remove
+// the temporary files of a commit in progress.
+void PrepareOutputs();
+
+// When a step is about to cut `name`: false, with the reason, when the name
+// cannot take a file (something other than a file or a link stands there,
+// or it is `input`, the D88 file being read). A name that passed once in a
+// run is not looked at again until the commit.
+bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure);
+
+// Keeps `bytes` as the file `name` is to hold; a later cut of the same name
+// replaces them. `name` must have passed MayWrite in this run, and must live
+// as long as the run (the recipes' names do).
+void KeepFile(const char* name, std::span<const std::uint8_t> bytes);
+
+// At the end of the run, however it ends: puts every name kept in place, in
+// the order each was first cut, and tells `events` of each one, in the
+// order that happens. Then forgets them all, for a next run. False when a
+// name could not be written or the folder could not be flushed.
+bool CommitOutputs(RunEvents& events);

@@ -1,0 +1,16 @@
+// Windows only: the calls that write, flush and rename an output file, out
+// of line, so that a test build can link a version of its own that fails
+// them as a plan says (tests/support/faults_windows.cpp). Each returns
+// whether it succeeded, the reason left for GetLastError.
+#pragma once
+
+#include <windows.h>
+
+namespace winfile {
+
+bool Write(HANDLE file, const void* bytes, DWORD count, DWORD* done);
+bool Flush(HANDLE file);
+// Replaces `to`, through to the disk.
+bool Move(const wchar_t* from, const wchar_t* to);
+
+}  // namespace winfile
