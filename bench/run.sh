@@ -6,11 +6,11 @@
 # valgrind and strace.
 set -eu
 tool=$1
-make_files=$2
+make_fixtures=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work/out"
-"$make_files" "$work"
+"$make_fixtures" bench "$work"
 cd "$work/out"
 
 instructions() {

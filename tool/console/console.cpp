@@ -79,7 +79,7 @@ void ConsoleEvents::UnsupportedFormat(int /*image*/) {
 }
 
 void ConsoleEvents::RunFellShort(Shortfall /*why*/) {
-    Complain(msg::kWrongImage);
+    Complain(msg::kShortfall);
 }
 
 void ConsoleEvents::Cutting(const char* name, std::span<const std::uint8_t> /*bytes*/) {
