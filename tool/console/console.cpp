@@ -94,7 +94,3 @@ void ConsoleEvents::CannotWrite(const char* name, WriteFailure /*failure*/) {
 void ConsoleEvents::InputFailed() {
     Complain(msg::kCannotOpen);
 }
-
-void CloseConsole(bool given_a_file) {
-    terminal::HoldOwnWindow(given_a_file);
-}

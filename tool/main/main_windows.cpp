@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "tool/console/console.h"
+#include "tool/console/terminal.h"
 #include "tool/entry.h"
 #include "tool/output/output_file.h"
 
@@ -45,6 +46,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     const int status = RunD88Cut(count, narrow, workspace, console);
     FlushOutputs();
-    CloseConsole(argc == 2);
+    terminal::HoldOwnWindow(argc == 2);
     return status;
 }
