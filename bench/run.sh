@@ -10,11 +10,11 @@
 set -eu
 tool=$(realpath "$1")
 floor=$(realpath "$2")
-make_files=$(realpath "$3")
+make_fixtures=$(realpath "$3")
 work=$(realpath -m "$4")
 rm -rf "$work"
 mkdir -p "$work"
-"$make_files" "$work"
+"$make_fixtures" bench "$work"
 shm=
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     shm=$(mktemp -d /dev/shm/d88cut-bench-XXXXXX)

@@ -23,7 +23,7 @@ scratch=$(mktemp -d "${TMPDIR:-$default_tmp}/d88cut-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 cd "$scratch"
-"$build/fuzz/make_corpus" "$build/seeds"
+"$build/fixtures/make_fixtures" corpus "$build/seeds"
 for target in fuzz_reader fuzz_tool; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"

@@ -17,12 +17,7 @@ namespace d88test {
 namespace {
 
 TEST(Console, EveryMessageSaysTheSameInBothForms) {
-    const std::vector<msg::Text> messages = {
-        msg::kUsage,    msg::kCannotOpen,   msg::kUnsupportedFormat, msg::kOriginalA,  msg::kOriginalB,
-        msg::kBackupA,  msg::kBackupB,      msg::kCutting,           msg::kWrongImage, msg::kCannotWrite,
-        msg::kDropHint, msg::kOutputFolder, msg::kPressEnter,
-    };
-    for (const msg::Text& text : messages) {
+    for (const msg::Text& text : msg::kAll) {
         SCOPED_TRACE(std::string(text.utf8));
         EXPECT_EQ(Sjis(std::string(text.utf8)), text.sjis);
     }

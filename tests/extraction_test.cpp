@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/d88_builder.h"
-#include "support/damage_cases.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/damage_cases.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
 
@@ -20,20 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RunResult RunOn(const Sandbox& box, const Bytes& file) {
-    return box.Run({Utf8(box.WriteImage(file))});
-}
-
 TEST(Extraction, EachDiskAloneYieldsItsFiles) {
     for (KnownDisk disk : kAllKnownDisks) {
         SCOPED_TRACE(DiskName(disk));
-        Sandbox box;
         const Image image = MakeKnownDisk(disk);
-        const RunResult run = RunOn(box, image.Build());
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, CleanRunOutput(disk));
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(disk, image)));
+        ExpectRun(RunOn(image.Build()), CleanRun(disk, image));
     }
 }
 
@@ -46,33 +37,23 @@ TEST(Extraction, SeveralDisksInOneFileAreCutInTurnTheLaterReplacingTheEarlier) {
         {BackupA, OriginalB, BackupB, OriginalA},
     };
     for (const auto& order : orders) {
-        Bytes file;
-        std::string out;
-        Files files;
+        Buffer file;
+        Outcome expected;
         std::uint32_t salt = 0;
         for (KnownDisk disk : order) {
             const Image image = MakeKnownDisk(disk, ++salt);
             file = Concat({file, image.Build()});
-            out += CleanRunOutput(disk);
-            files = Merge(files, ExpectedFiles(disk, image));
+            expected = Then(expected, CleanRun(disk, image));
         }
-        Sandbox box;
-        const RunResult run = RunOn(box, file);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, files));
+        ExpectRun(RunOn(file), expected);
     }
 }
 
 TEST(Extraction, SameDiskTwiceKeepsTheSecondCut) {
     const Image first = MakeKnownDisk(KnownDisk::BackupB, 1);
     const Image second = MakeKnownDisk(KnownDisk::BackupB, 2);
-    Sandbox box;
-    const RunResult run = RunOn(box, Concat({first.Build(), second.Build()}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::BackupB) + CleanRunOutput(KnownDisk::BackupB));
-    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::BackupB, second)));
+    ExpectRun(RunOn(Concat({first.Build(), second.Build()})),
+              Then(CleanRun(KnownDisk::BackupB, first), CleanRun(KnownDisk::BackupB, second)));
 }
 
 TEST(Extraction, UnknownImagesBetweenKnownOnesArePassedOver) {
@@ -82,12 +63,8 @@ TEST(Extraction, UnknownImagesBetweenKnownOnesArePassedOver) {
     unsigned_disk.tracks[0][0].data = Pattern(9, 256);
     const Image a = MakeKnownDisk(KnownDisk::OriginalA, 1);
     const Image b = MakeKnownDisk(KnownDisk::OriginalB, 4);
-    Sandbox box;
-    const RunResult run = RunOn(box, Concat({a.Build(), unknown_format.Build(), unsigned_disk.Build(), b.Build()}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA) + CleanRunOutput(KnownDisk::OriginalB));
-    EXPECT_TRUE(
-        SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalA, a), ExpectedFiles(KnownDisk::OriginalB, b))));
+    ExpectRun(RunOn(Concat({a.Build(), unknown_format.Build(), unsigned_disk.Build(), b.Build()})),
+              Then(CleanRun(KnownDisk::OriginalA, a), CleanRun(KnownDisk::OriginalB, b)));
 }
 
 // --- Sectors that are absent or short: every shortfall is reported, the
@@ -100,27 +77,11 @@ KnownDisk DiskAOfSameFormat(KnownDisk disk) {
 TEST(Extraction, ShortfallsAreReportedAndLeaveZerosNeverLeftovers) {
     for (const DamageCase& c : DamageCases()) {
         SCOPED_TRACE(c.name);
-        Image damaged = MakeKnownDisk(c.disk);
-        c.damage(damaged);
         // A disk cut before this one fills both areas with its own bytes,
         // which must not show through the gaps.
         const KnownDisk earlier = DiskAOfSameFormat(c.disk);
         const Image before = MakeKnownDisk(earlier, 7);
-        std::string out = CleanRunOutput(earlier) + Recognised(c.disk);
-        for (const std::string& name : c.cut) {
-            out += Cutting(name);
-        }
-        std::string err;
-        for (int i = 0; i < c.wrong_image_messages; ++i) {
-            err += WrongImage();
-        }
-        Sandbox box;
-        const RunResult run = RunOn(box, Concat({before.Build(), damaged.Build()}));
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, out);
-        EXPECT_EQ(run.err, err);
-        EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(earlier, before),
-                                               c.files(ExpectedFiles(c.disk, MakeKnownDisk(c.disk)), damaged))));
+        ExpectRun(RunOn(Concat({before.Build(), c.Damaged().Build()})), Then(CleanRun(earlier, before), c.Expected()));
     }
 }
 
@@ -130,10 +91,10 @@ TEST(Extraction, ExistingFileIsReplacedUnlessItsCutReadsNothing) {
     Image image = MakeKnownDisk(KnownDisk::OriginalB);
     image.tracks.erase(8);  // MUS05 and MUS06 read nothing
     Sandbox box;
-    const Bytes kept = {'k', 'e', 'e', 'p'};
+    const Buffer kept = {'k', 'e', 'e', 'p'};
     WriteFile(box.Work() / "MUS05", kept);
-    WriteFile(box.Work() / "MUS07", Bytes(5000, 'x'));
-    const RunResult run = RunOn(box, image.Build());
+    WriteFile(box.Work() / "MUS07", Buffer(5000, 'x'));
+    const RunResult run = box.RunOn(image.Build());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.files.at("MUS05"), kept);
     EXPECT_EQ(run.files.at("MUS07"), Concat({Zeros(768), image.Slice(9, 1, 0, 1280)}));  // truncated, then written
@@ -146,17 +107,17 @@ TEST(Extraction, NameTakenByADirectoryIsReportedAndTheRecipeGoesOn) {
     Sandbox box;
     fs::create_directory(box.Work() / "MUS02");  // written from the assembly area
     fs::create_directory(box.Work() / "MUS03");  // cut straight from its sectors
-    const RunResult run = RunOn(box, image.Build());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, Recognised(KnownDisk::OriginalA) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") +
-                           Cutting("MUS03") + Cutting("MUS04"));
-    EXPECT_EQ(run.err, CannotWrite("MUS02", kNotAFile) + CannotWrite("MUS03", kNotAFile));
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS02");
     files.erase("MUS03");
     files["MUS02/"] = {};
     files["MUS03/"] = {};
-    EXPECT_TRUE(SameFiles(run.files, files));
+    ExpectRun(box.RunOn(image.Build()),
+              {.status = 2,
+               .out = Recognised(KnownDisk::OriginalA) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") +
+                      Cutting("MUS03") + Cutting("MUS04"),
+               .err = CannotWrite("MUS02", kNotAFile) + CannotWrite("MUS03", kNotAFile),
+               .files = files});
 }
 
 TEST(Extraction, NameTakenByAFifoIsReportedAndLeftAsItIs) {
@@ -165,14 +126,11 @@ TEST(Extraction, NameTakenByAFifoIsReportedAndLeftAsItIs) {
     if (!platform::MakeFifo(box.Work() / "MUS04")) {
         GTEST_SKIP() << "this platform has no FIFO to put at a name";
     }
-    const RunResult run = RunOn(box, image.Build());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-    EXPECT_EQ(run.err, CannotWrite("MUS04", kNotAFile));
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS04");
     files["MUS04|"] = {};
-    EXPECT_TRUE(SameFiles(run.files, files));
+    ExpectRun(box.RunOn(image.Build()),
+              {.status = 2, .out = CleanRunOutput(KnownDisk::OriginalA), .err = CannotWrite("MUS04", kNotAFile), .files = files});
 }
 
 // A write that fails part-way leaves the earlier file of that name whole,
@@ -189,24 +147,16 @@ TEST(Extraction, FailedWriteKeepsTheEarlierFile) {
         SCOPED_TRACE(DiskName(disk));
         const Image image = MakeKnownDisk(disk);
         Sandbox box;
-        Files earlier;
-        for (const auto& [name, bytes] : ExpectedFiles(disk, image)) {
-            earlier[name] = Bytes(name.begin(), name.end());
-            WriteFile(box.Work() / name, earlier[name]);
-        }
-        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))}, "d88cut", kLimit);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, CleanRunOutput(disk));
-        std::string err;
-        Files files = ExpectedFiles(disk, image);
+        Outcome expected = CleanRun(disk, image);
+        const Files earlier = box.PutEarlierFiles(expected.files);
+        expected.status = 2;
         for (const char* name : {"DRIVER", "MUS03", "MUS04", "MUS06", "MUS07"}) {
-            if (files.count(name) != 0) {
-                err += CannotWrite(name, ErrorNumber(EFBIG));
-                files[name] = earlier[name];
+            if (expected.files.count(name) != 0) {
+                expected.err += CannotWrite(name, ErrorNumber(EFBIG));
+                expected.files[name] = earlier.at(name);
             }
         }
-        EXPECT_EQ(run.err, err);
-        EXPECT_TRUE(SameFiles(run.files, files));
+        ExpectRun(box.RunOn(image.Build(), {.file_size_limit = kLimit}), expected);
     }
 }
 
@@ -219,18 +169,14 @@ TEST(Extraction, LinkAtANameIsReplacedNeverWrittenThrough) {
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
     Sandbox box;
     const fs::path outside = box.Inputs() / "outside";
-    const Bytes outside_bytes = {'m', 'i', 'n', 'e'};
+    const Buffer outside_bytes = {'m', 'i', 'n', 'e'};
     WriteFile(outside, outside_bytes);
     const fs::path missing = box.Inputs() / "missing";
     fs::create_symlink(outside, box.Work() / "MUS02");       // written from the assembly area
     fs::create_symlink(outside, box.Work() / "MUS03");       // cut straight from its sectors
     fs::create_symlink(missing, box.Work() / "MUS04");       // dangling
     fs::create_symlink("/dev/full", box.Work() / "DRIVER");  // would fail every write
-    const RunResult run = RunOn(box, image.Build());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::OriginalA, image)));
+    ExpectRun(box.RunOn(image.Build()), CleanRun(KnownDisk::OriginalA, image));
     EXPECT_EQ(ListFiles(box.Inputs()), (Files{{"disk.d88", image.Build()}, {"outside", outside_bytes}}));
 }
 
@@ -239,7 +185,8 @@ TEST(Extraction, LinkAtANameIsReplacedNeverWrittenThrough) {
 // is read-only.
 TEST(Extraction, ImageFileIsNeverWritten) {
     Sandbox box;
-    const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
+    const Buffer file =
+        Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
     const fs::path path = box.WriteImage(file);
     const fs::file_time_type long_ago = fs::last_write_time(path) - std::chrono::hours(24 * 365);
     fs::last_write_time(path, long_ago);
@@ -252,20 +199,15 @@ TEST(Extraction, ImageFileIsNeverWritten) {
 
 TEST(Demo, GeneratedFileYieldsEveryFile) {
     Sandbox box;
-    const std::string demo = Utf8(box.Inputs() / "demo.d88");
-    ASSERT_EQ(box.RunProgram(D88CUT_MAKE_DEMO, {demo}).status, 0);
-    const RunResult run = box.Run({demo});
-    std::string out;
-    Files files;
-    for (KnownDisk disk : kAllKnownDisks) {
-        out += CleanRunOutput(disk);
-        files = Merge(files, ExpectedFiles(disk, MakeKnownDisk(disk, kDemoSalt)));
-    }
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(files.size(), 9U);
-    EXPECT_TRUE(SameFiles(run.files, files));
+    const std::string demo = Utf8(box.Inputs() / "demo");
+    ASSERT_EQ(box.RunProgram(D88CUT_MAKE_FIXTURES, {"demo", demo}).status, 0);
+    const Outcome expected = DemoRun();
+    EXPECT_EQ(expected.files.size(), 9U);
+    ExpectRun(box.Run({demo + "/demo.d88"}), expected);
+    // What the Windows check holds the packed exe to.
+    const fs::path written = box.Inputs() / "demo" / "expected";
+    EXPECT_EQ(ListFiles(written).at("stdout"), Buffer(expected.out.begin(), expected.out.end()));
+    EXPECT_TRUE(SameFiles(ListFiles(written / "files"), expected.files));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "d88/d88_reader.h"
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
 #include "support/faults.h"
 #include "support/sandbox.h"
 
@@ -18,13 +18,13 @@ namespace fs = std::filesystem;
 
 class ReaderTest : public ::testing::Test {
 protected:
-    void Load(const Bytes& file) { ASSERT_TRUE(reader.Open(Utf8(box.WriteImage(file)).c_str())); }
+    void Load(const Buffer& file) { ASSERT_TRUE(reader.Open(Utf8(box.WriteImage(file)).c_str())); }
     void LoadAndSelect(const Image& image) {
         Load(image.Build());
         ASSERT_TRUE(reader.SelectImage(0));
     }
-    Bytes Read(int t, int c, int h, int r, int n, std::size_t limit) {
-        Bytes dest(limit + 16, 0xEE);
+    Buffer Read(int t, int c, int h, int r, int n, std::size_t limit) {
+        Buffer dest(limit + 16, 0xEE);
         const std::size_t got = reader.ReadSector(t, c, h, r, n, dest.data(), limit);
         EXPECT_TRUE(std::all_of(dest.begin() + static_cast<std::ptrdiff_t>(limit), dest.end(), [](std::uint8_t b) {
             return b == 0xEE;
@@ -63,7 +63,7 @@ TEST_F(ReaderTest, EmptyFileOpensWithNoImages) {
 TEST_F(ReaderTest, StrayTailShorterThanHeaderIsNoImage) {
     Image first = Named("FIRST");
     first.tracks[2] = {MakeSector(1, 0, 1, 3, 300)};
-    Load(Concat({first.Build(), Named("SECOND").Build(), Bytes(687, 0x41)}));
+    Load(Concat({first.Build(), Named("SECOND").Build(), Buffer(687, 0x41)}));
     EXPECT_EQ(reader.ImageCount(), 2);
     ASSERT_TRUE(reader.SelectImage(1));
     EXPECT_STREQ(reader.ImageName(), "SECOND");  // found at the first image's disk size
@@ -72,9 +72,9 @@ TEST_F(ReaderTest, StrayTailShorterThanHeaderIsNoImage) {
 }
 
 TEST_F(ReaderTest, IndexesAtMost64Images) {
-    Bytes file;
+    Buffer file;
     for (int i = 0; i < 70; ++i) {
-        const Bytes image = Named("IMG" + std::to_string(i)).Build();
+        const Buffer image = Named("IMG" + std::to_string(i)).Build();
         file.insert(file.end(), image.begin(), image.end());
     }
     Load(file);
@@ -128,10 +128,10 @@ TEST_F(ReaderTest, RefusedSelectionClearsTheSelected) {
     EXPECT_EQ(reader.MediaType(), -1);
     EXPECT_STREQ(reader.ImageName(), "");
     // Nothing of the old selection is read any more.
-    Bytes ids(4);
+    Buffer ids(4);
     EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);
     EXPECT_TRUE(Read(2, 1, 0, 1, 3, 1024).empty());
-    Bytes run(1024);
+    Buffer run(1024);
     EXPECT_EQ(reader.ReadSectors(2, 1, 0, 1, 3, run.data(), run.size()), 0U);
 }
 
@@ -195,16 +195,16 @@ TEST_F(ReaderTest, ReadSectorScanEndsAtTheHeadersSectorCount) {
 TEST_F(ReaderTest, TruncatedFileYieldsOnlyBytesThatArrived) {
     Image image;
     image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 1024)};
-    const Bytes whole = image.Build();
+    const Buffer whole = image.Build();
     const std::size_t second_data = whole.size() - 1024;
     // Cut 300 bytes into the second sector's data, then inside its header.
-    Load(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second_data + 300)));
+    Load(Buffer(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second_data + 300)));
     ASSERT_TRUE(reader.SelectImage(0));
     EXPECT_EQ(Read(2, 1, 0, 2, 3, 1024), image.Slice(2, 2, 0, 300));
-    Bytes ids(24);
+    Buffer ids(24);
     EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 8U);
 
-    Load(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second_data - 6)));
+    Load(Buffer(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(second_data - 6)));
     ASSERT_TRUE(reader.SelectImage(0));
     EXPECT_TRUE(Read(2, 1, 0, 2, 3, 1024).empty());
     EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 4U);  // the records listed so far
@@ -266,7 +266,7 @@ TEST_F(ReaderTest, FileShorterThanAtOpenHasFailedAnAbsentSectorHasNot) {
     EXPECT_TRUE(reader.Failed());
     // Once failed, nothing is read, not even what was read before.
     EXPECT_TRUE(Read(2, 1, 0, 1, 3, 1024).empty());
-    Bytes ids(4);
+    Buffer ids(4);
     EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);
     Load(image.Build());  // a new file starts afresh
     EXPECT_FALSE(reader.Failed());
@@ -318,7 +318,7 @@ TEST_F(ReaderTest, OnlyTracksInsideTheImageAreUsable) {
     for (const TrackCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int cyl = c.t / 2;
-        Bytes dest(8192, 0);
+        Buffer dest(8192, 0);
         EXPECT_EQ(reader.ReadSector(c.t, cyl, 1, 1, 3, dest.data(), 1024) != 0, c.usable);
         EXPECT_EQ(reader.ReadSectors(c.t, cyl, 1, 1, 3, dest.data(), 1024) != 0, c.usable);
         EXPECT_EQ(reader.ListSectorIds(c.t, dest.data(), 24) != 0, c.usable);
@@ -341,8 +341,8 @@ protected:
         image.tracks[9] = {MakeSector(4, 1, 1, 6, 8192)};
         LoadAndSelect(image);
     }
-    Bytes Run(int t, int c, int h, int r, int n, std::size_t total) {
-        Bytes dest(total, 0);
+    Buffer Run(int t, int c, int h, int r, int n, std::size_t total) {
+        Buffer dest(total, 0);
         dest.resize(reader.ReadSectors(t, c, h, r, n, dest.data(), total));
         return dest;
     }
@@ -381,22 +381,22 @@ TEST_F(RunReadTest, StopsAtTheFirstAbsentOrShortSector) {
 
 TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
     reader.SetSectorRange(1, 5);
-    const Bytes whole = Run(4, 2, 0, 1, 3, 3072);
+    const Buffer whole = Run(4, 2, 0, 1, 3, 3072);
     for (std::size_t skip : {0U, 100U, 1024U, 2500U, 3072U}) {
         SCOPED_TRACE(skip);
-        Bytes dest(3072 - skip, 0xEE);
+        Buffer dest(3072 - skip, 0xEE);
         EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, 3, dest.data(), 3072, skip), 3072U);
-        EXPECT_EQ(dest, Bytes(whole.begin() + static_cast<std::ptrdiff_t>(skip), whole.end()));
+        EXPECT_EQ(dest, Buffer(whole.begin() + static_cast<std::ptrdiff_t>(skip), whole.end()));
     }
     // A run that stops inside what it skips places nothing and counts what it found.
-    Bytes dest(1024, 0xEE);
+    Buffer dest(1024, 0xEE);
     EXPECT_EQ(reader.ReadSectors(7, 3, 1, 4, 3, dest.data(), 4096, 3072), 2048U);  // track 8 has no R 1 of N 3
-    EXPECT_EQ(dest, Bytes(1024, 0xEE));
+    EXPECT_EQ(dest, Buffer(1024, 0xEE));
 }
 
 TEST_F(RunReadTest, OddSizeCodesNeverOverflowTheChunk) {
     reader.SetSectorRange(1, 5);
-    Bytes dest(64, 0);
+    Buffer dest(64, 0);
     EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, 255, dest.data(), dest.size()), 0U);
     EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, -1, dest.data(), dest.size()), 0U);
 }
@@ -414,12 +414,12 @@ TEST_F(ReaderTest, ListingHoldsAtMostItsCapacityInStoredOrder) {
         sector.count = 0;  // never matches k + 1: the listing runs until capacity or the file ends
     }
     LoadAndSelect(image);
-    Bytes ids(32, 0xEE);
+    Buffer ids(32, 0xEE);
     ASSERT_EQ(reader.ListSectorIds(2, ids.data(), 24), 24U);
-    EXPECT_EQ(Bytes(ids.begin(), ids.begin() + 12), (Bytes{1, 0, 8, 3, 1, 0, 1, 3, 1, 0, 2, 3}));
+    EXPECT_EQ(Buffer(ids.begin(), ids.begin() + 12), (Buffer{1, 0, 8, 3, 1, 0, 1, 3, 1, 0, 2, 3}));
     EXPECT_EQ(ids[24], 0xEE);
     EXPECT_EQ(reader.ListSectorIds(3, ids.data(), 24), 4U);
-    EXPECT_EQ(Bytes(ids.begin(), ids.begin() + 4), (Bytes{1, 1, 1, 6}));
+    EXPECT_EQ(Buffer(ids.begin(), ids.begin() + 4), (Buffer{1, 1, 1, 6}));
     EXPECT_EQ(reader.ListSectorIds(4, ids.data(), 8), 8U);
     EXPECT_EQ(reader.ListSectorIds(4, ids.data(), 24), 12U);
     ids.assign(ids.size(), 0xEE);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
 #include "tool/console/console.h"
@@ -23,23 +23,15 @@ namespace fs = std::filesystem;
 
 constexpr char kUsage[] = "Usage: d88cut [d88file]\n";
 
-void ExpectNothingDone(const RunResult& run) {
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.files.empty());
-}
+// An unknown image: passed over without a word.
+const Outcome kNothingDone = {};
 
 TEST(CommandLine, NeedsExactlyOnePath) {
     Sandbox box;
     const std::string image = Utf8(box.WriteImage(MakeKnownDisk(KnownDisk::OriginalA).Build()));
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{image, image}}) {
         SCOPED_TRACE(args.size());
-        const RunResult run = box.Run(args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, kUsage);
-        EXPECT_TRUE(run.files.empty());
+        ExpectRun(box.Run(args), {.status = 1, .err = kUsage});
     }
 }
 
@@ -53,10 +45,7 @@ TEST(CommandLine, UsageNamesTheProgramAsInvoked) {
     }
     for (const std::string& name : names) {
         SCOPED_TRACE(name.size());
-        Sandbox box;
-        const RunResult run = box.Run({}, name);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "Usage: " + name + " [d88file]\n");
+        ExpectRun(Sandbox().Run({}, {.argv0 = name}), {.status = 1, .err = "Usage: " + name + " [d88file]\n"});
     }
 }
 
@@ -66,10 +55,7 @@ TEST(CommandLine, UsageNamesTheProgramAsInvoked) {
 TEST(CommandLine, UsageShowsANonAsciiProgramNameInTheLinesEncoding) {
     const std::string name = "/opt/ツール/dé88cut";
     const std::string shown = platform::ShowsArgumentZeroInShiftJis() ? Sjis("/opt/ツール/d") + "?88cut" : name;
-    Sandbox box;
-    const RunResult run = box.Run({}, name);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Usage: " + shown + " [d88file]\n");
+    ExpectRun(Sandbox().Run({}, {.argv0 = name}), {.status = 1, .err = "Usage: " + shown + " [d88file]\n"});
 }
 
 TEST(CommandLine, EmptyArgumentVectorUsesAFixedName) {
@@ -97,11 +83,7 @@ TEST(CommandLine, FileThatCannotBeReadStopsTheRun) {
     }
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        const RunResult run = box.Run({path});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, Sjis("ファイルをオープンできません.\n"));
-        EXPECT_TRUE(run.files.empty());
+        ExpectRun(box.Run({path}), {.status = 1, .err = Sjis("ファイルをオープンできません.\n")});
     }
 }
 
@@ -110,29 +92,23 @@ TEST(CommandLine, PathWithJapaneseCharactersOpens) {
     const fs::path folder = box.Inputs() / fs::path(u8"ディスク");
     fs::create_directory(folder);
     const fs::path path = folder / fs::path(u8"音楽 A.d88");
-    WriteFile(path, MakeKnownDisk(KnownDisk::OriginalA).Build());
-    const RunResult run = box.Run({Utf8(path)});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-    EXPECT_EQ(run.err, "");
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    WriteFile(path, image.Build());
+    ExpectRun(box.Run({Utf8(path)}), CleanRun(KnownDisk::OriginalA, image));
 }
 
 TEST(CommandLine, FileWithoutAWholeHeaderHoldsNoImage) {
     for (std::size_t size : {0U, 1U, 687U}) {
         SCOPED_TRACE(size);
-        Sandbox box;
-        ExpectNothingDone(box.Run({Utf8(box.WriteImage(Bytes(size, 0x01)))}));
+        ExpectRun(RunOn(Buffer(size, 0x01)), kNothingDone);
     }
 }
 
 TEST(Recognition, EachKnownDiskIsAnnouncedAndCut) {
     for (KnownDisk disk : kAllKnownDisks) {
         SCOPED_TRACE(DiskName(disk));
-        Sandbox box;
-        const RunResult run = box.Run({Utf8(box.WriteImage(MakeKnownDisk(disk).Build()))});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, CleanRunOutput(disk));
-        EXPECT_EQ(run.err, "");
+        const Image image = MakeKnownDisk(disk);
+        ExpectRun(RunOn(image.Build()), CleanRun(disk, image));
     }
 }
 
@@ -169,14 +145,7 @@ TEST(Recognition, FormatIsToldBySizeCodeAndCountOnTrack2) {
         SCOPED_TRACE(c.name);
         Image image = MakeKnownDisk(c.base);
         image.tracks[2] = c.track2;
-        Sandbox box;
-        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))});
-        if (c.recognised) {
-            EXPECT_EQ(run.out, CleanRunOutput(c.base));
-            EXPECT_EQ(run.status, 0);
-        } else {
-            ExpectNothingDone(run);
-        }
+        ExpectRun(RunOn(image.Build()), c.recognised ? CleanRun(c.base, image) : kNothingDone);
     }
 }
 
@@ -198,13 +167,12 @@ TEST(Recognition, DiskIsToldBySignatureInTheBootSector) {
         SCOPED_TRACE(c.name);
         Image image = MakeKnownDisk(KnownDisk::OriginalA);
         std::copy(c.bytes.begin(), c.bytes.end(), image.tracks[0][0].data.begin() + static_cast<std::ptrdiff_t>(c.at));
-        Sandbox box;
-        const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))});
+        const RunResult run = RunOn(image.Build());
         if (c.recognised_as_b) {
             // Disk B's recipe then finds none of its tracks on this layout.
             EXPECT_TRUE(run.out.starts_with(Recognised(KnownDisk::OriginalB))) << run.out;
         } else {
-            ExpectNothingDone(run);
+            ExpectRun(run, kNothingDone);
         }
     }
 }
@@ -215,14 +183,12 @@ TEST(Recognition, ImageWithoutTrack2StopsTheRunAfterEarlierImages) {
     Image beyond = MakeKnownDisk(KnownDisk::OriginalB);
     beyond.entries[2] = static_cast<std::uint32_t>(beyond.Build().size()) + 1;
     for (const Image& bad : {no_entry, beyond}) {
-        Sandbox box;
         const Image first = MakeKnownDisk(KnownDisk::OriginalA);
-        const Bytes file = Concat({first.Build(), bad.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
-        const RunResult run = box.Run({Utf8(box.WriteImage(file))});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-        EXPECT_EQ(run.err, Sjis("未対応のディスク形式です.\n"));
-        EXPECT_EQ(run.files, ExpectedFiles(KnownDisk::OriginalA, first));  // the last image is never reached
+        const Buffer file = Concat({first.Build(), bad.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
+        Outcome expected = CleanRun(KnownDisk::OriginalA, first);  // the last image is never reached
+        expected.status = 1;
+        expected.err = Sjis("未対応のディスク形式です.\n");
+        ExpectRun(RunOn(file), expected);
     }
 }
 

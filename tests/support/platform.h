@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures/text.h"
+
 namespace d88test::platform {
 
 // A new, empty folder of its own under the system's temporary folder.
@@ -88,7 +90,10 @@ bool MakeFifo(const std::filesystem::path& path);
 // A device that opens but is no file to seek in.
 std::string NullDevice();
 
-// The text converted from UTF-8 to Shift_JIS.
-std::string Sjis(std::string_view utf8);
+// The text converted from UTF-8 to Shift_JIS (kept here for the tests that
+// name it so).
+inline std::string Sjis(std::string_view utf8) {
+    return d88test::Sjis(utf8);
+}
 
 }  // namespace d88test::platform

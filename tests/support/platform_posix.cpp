@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <iconv.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -227,26 +226,6 @@ bool MakeFifo(const fs::path& path) {
 
 std::string NullDevice() {
     return "/dev/null";
-}
-
-std::string Sjis(std::string_view utf8) {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr): iconv's own error value
-        throw std::runtime_error("no UTF-8 to Shift_JIS conversion");
-    }
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 1, '\0');
-    char* in_p = in.data();
-    char* out_p = out.data();
-    std::size_t in_left = in.size();
-    std::size_t out_left = out.size();
-    const std::size_t done = iconv(cd, &in_p, &in_left, &out_p, &out_left);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1) || in_left != 0) {
-        throw std::runtime_error("text has no Shift_JIS form");
-    }
-    out.resize(out.size() - out_left);
-    return out;
 }
 
 }  // namespace d88test::platform

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT kShiftJis = 932;
-
 std::wstring Widen(std::string_view text, UINT code_page = CP_UTF8) {
     if (text.empty()) {
         return {};
@@ -342,10 +340,6 @@ bool MakeFifo(const fs::path& /*path*/) {
 
 std::string NullDevice() {
     return "NUL";
-}
-
-std::string Sjis(std::string_view utf8) {
-    return Narrow(Widen(utf8), kShiftJis);
 }
 
 }  // namespace d88test::platform

@@ -29,27 +29,37 @@ Sandbox::~Sandbox() {
     fs::remove_all(root_, ignored);
 }
 
-fs::path Sandbox::WriteImage(const Bytes& bytes) const {
+fs::path Sandbox::WriteImage(const Buffer& bytes) const {
     fs::path path = Inputs() / "disk.d88";
     WriteFile(path, bytes);
     return path;
 }
 
-RunResult Sandbox::Run(const std::vector<std::string>& args, const std::string& argv0,
-                       std::optional<std::uint64_t> file_size_limit) const {
-    platform::Launch launch = Prepare(D88CUT_EXE, argv0, args);
-    launch.file_size_limit = file_size_limit;
-    return Launch(launch);
-}
-
 RunResult Sandbox::Run(const std::vector<std::string>& args, const RunOptions& options) const {
-    platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
+    platform::Launch launch = Prepare(D88CUT_EXE, options.argv0, args);
     launch.file_size_limit = options.file_size_limit;
     launch.stdout_to = options.stdout_to;
     if (options.streams_together) {
         launch.err = launch.out;
     }
     return Launch(launch);
+}
+
+RunResult Sandbox::RunOn(const Buffer& file, const RunOptions& options) const {
+    return Run({Utf8(WriteImage(file))}, options);
+}
+
+Files Sandbox::PutEarlierFiles(const Files& names) const {
+    Files earlier = EarlierFiles(names);
+    for (const auto& [name, bytes] : earlier) {
+        WriteFile(work_ / name, bytes);
+    }
+    return earlier;
+}
+
+RunResult RunOn(const Buffer& file, const RunOptions& options) {
+    const Sandbox box;
+    return box.RunOn(file, options);
 }
 
 RunResult Sandbox::RunTogether(const std::vector<std::string>& args) const {
@@ -104,8 +114,8 @@ RunResult Sandbox::Launch(const platform::Launch& launch) const {
     return result;
 }
 
-std::map<std::string, Bytes> ListFiles(const fs::path& dir) {
-    std::map<std::string, Bytes> files;
+Files ListFiles(const fs::path& dir) {
+    Files files;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
         const std::string name = Utf8(entry.path().filename());
         if (entry.is_symlink()) {
@@ -116,14 +126,10 @@ std::map<std::string, Bytes> ListFiles(const fs::path& dir) {
             files[name + "|"] = {};
         } else {
             const std::string text = ReadText(entry.path());
-            files[name] = Bytes(text.begin(), text.end());
+            files[name] = Buffer(text.begin(), text.end());
         }
     }
     return files;
-}
-
-std::string Sjis(std::string_view utf8) {
-    return platform::Sjis(utf8);
 }
 
 std::string Utf8(const fs::path& path) {

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/expected.h"
+#include "fixtures/text.h"
 #include "support/platform.h"
 
 namespace d88test {
@@ -23,7 +24,7 @@ struct RunResult {
     // Every entry of the working directory afterwards: a file's bytes; a
     // directory as "NAME/", a symbolic link as "NAME@" and anything else
     // (a FIFO, a device) as "NAME|", with no bytes.
-    std::map<std::string, Bytes> files;
+    Files files;
     // For a run of the faults build, its log of the calls it made
     // (kLogVariable in support/faults.h).
     std::string calls;
@@ -31,8 +32,11 @@ struct RunResult {
 
 // How a run's surroundings differ from a plain one.
 struct RunOptions {
-    std::optional<std::uint64_t> file_size_limit;
+    std::string argv0 = "d88cut";  // the name the program is run by
     platform::Stdout stdout_to = platform::Stdout::File;
+    // Where the platform can (platform::CanLimitFileSize): no file the
+    // program writes may grow past this.
+    std::optional<std::uint64_t> file_size_limit;
     bool streams_together = false;  // as RunTogether has them
 };
 
@@ -46,15 +50,17 @@ public:
     // The directory the tool runs in, empty until a test puts something there.
     const std::filesystem::path& Work() const { return work_; }
     // Writes a D88 file outside the working directory and returns its path.
-    std::filesystem::path WriteImage(const Bytes& bytes) const;
+    std::filesystem::path WriteImage(const Buffer& bytes) const;
     // The directory WriteImage writes to, outside the working directory.
     std::filesystem::path Inputs() const { return root_ / "in"; }
-    // Runs d88cut with `args` (UTF-8) after the program name `argv0`; where
-    // the platform can, no file it writes may grow past `file_size_limit`.
-    RunResult Run(const std::vector<std::string>& args, const std::string& argv0 = "d88cut",
-                  std::optional<std::uint64_t> file_size_limit = std::nullopt) const;
-    // Runs d88cut on `args` in the surroundings `options` give.
-    RunResult Run(const std::vector<std::string>& args, const RunOptions& options) const;
+    // Runs d88cut with `args` (UTF-8) in the surroundings `options` give.
+    RunResult Run(const std::vector<std::string>& args, const RunOptions& options = {}) const;
+    // Writes `file` as the D88 file (WriteImage) and runs d88cut on it.
+    RunResult RunOn(const Buffer& file, const RunOptions& options = {}) const;
+    // Puts a file in the working directory at each name of `names`, holding
+    // its own name (EarlierFiles), as a run before this one might have left
+    // it; returns them.
+    Files PutEarlierFiles(const Files& names) const;
     // Runs d88cut with both streams into one file, as `2>&1` sends them:
     // `out` holds both, `err` nothing.
     RunResult RunTogether(const std::vector<std::string>& args) const;
@@ -82,11 +88,11 @@ private:
     std::filesystem::path work_;
 };
 
-// The entries of a directory as RunResult::files lists them.
-std::map<std::string, Bytes> ListFiles(const std::filesystem::path& dir);
+// Runs d88cut on `file` in a sandbox of its own, which is gone afterwards.
+RunResult RunOn(const Buffer& file, const RunOptions& options = {});
 
-// The text converted from UTF-8 to the Shift_JIS bytes the tool prints.
-std::string Sjis(std::string_view utf8);
+// The entries of a directory as RunResult::files lists them.
+Files ListFiles(const std::filesystem::path& dir);
 
 // The path as UTF-8, the form the tool takes its arguments in everywhere.
 std::string Utf8(const std::filesystem::path& path);

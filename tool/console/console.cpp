@@ -135,7 +135,7 @@ void ConsoleEvents::UnsupportedFormat(int /*image*/) {
 }
 
 void ConsoleEvents::RunFellShort(Shortfall /*why*/) {
-    Complain(msg::kWrongImage);
+    Complain(msg::kShortfall);
 }
 
 void ConsoleEvents::Cutting(const char* name, std::span<const std::uint8_t> /*bytes*/) {
@@ -153,8 +153,4 @@ void ConsoleEvents::FolderNotFlushed(const char* folder, WriteFailure failure) {
 // The same words as a file that cannot be opened.
 void ConsoleEvents::InputFailed() {
     Complain(msg::kCannotOpen);
-}
-
-void CloseConsole(bool given_a_file) {
-    terminal::HoldOwnWindow(given_a_file);
 }

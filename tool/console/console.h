@@ -36,8 +36,3 @@ public:
     void InputFailed() override;
     void Finished(int /*status*/) override {}
 };
-
-// At the end of the run: where the program has a console window of its own
-// (started from a file manager), says where the files went, or how to give
-// it a file, and keeps the window open until Enter. Elsewhere nothing.
-void CloseConsole(bool given_a_file);

@@ -60,8 +60,8 @@ inline constexpr Text kBackupB = {
 inline constexpr Text kCutting = {.sjis = "cutting ... %s\n", .utf8 = "cutting ... %s\n"};
 
 // ディスクイメージが違うっぽいです.
-// A step could not read all of its sectors.
-inline constexpr Text kWrongImage = {
+// A shortfall: a step could not read all of its sectors.
+inline constexpr Text kShortfall = {
     .sjis =
         "\x83\x66\x83\x42\x83\x58\x83\x4e\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xe1\x82\xa4\x82\xc1\x82\xdb"
         "\x82\xa2\x82\xc5\x82\xb7.\n",
@@ -160,5 +160,16 @@ inline constexpr Text kPressEnter = {
         "close.\n",
     .utf8 = "Enter キーを押すと閉じます. / Press Enter to close.\n",
 };
+
+// --- Every text above, for the checks that hold each one's two forms to
+// the same words. -----------------------------------------------------------
+
+inline constexpr Text kAll[] = {
+    kUsage,   kCannotOpen, kUnsupportedFormat, kOriginalA, kOriginalB,    kBackupA,    kBackupB,
+    kCutting, kShortfall,  kCannotWrite,       kDropHint,  kOutputFolder, kPressEnter,
+};
+
+// The shortfall's old name, until every caller says kShortfall.
+inline constexpr const Text& kWrongImage = kShortfall;
 
 }  // namespace msg

@@ -24,7 +24,10 @@ Sinks LookAtStreams();
 // in one write.
 void WriteLine(Stream stream, Sink sink, std::span<const std::string_view> pieces);
 
-// See CloseConsole.
+// At the end of the run: where the program has a console window of its own
+// (started from a file manager), says where the files went, or how to give
+// it a file, and keeps the window open until Enter. Windows only: a
+// terminal's window belongs to its shell, which stays when the program ends.
 void HoldOwnWindow(bool given_a_file);
 
 }  // namespace terminal

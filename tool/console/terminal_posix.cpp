@@ -61,7 +61,4 @@ void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> p
     }
 }
 
-// A terminal's window belongs to its shell, which stays when the program ends.
-void HoldOwnWindow(bool /*given_a_file*/) {}
-
 }  // namespace terminal

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "tool/console/console.h"
+#include "tool/console/terminal.h"
 #include "tool/entry.h"
 #include "tool/output/outputs.h"
 
@@ -44,6 +45,6 @@ int wmain(int argc, wchar_t** argv) {
         narrow[0] = Narrow(argv[0], kShiftJis, argument) ? argument : nullptr;
     }
     const int status = RunD88Cut(count, narrow, workspace, console);
-    CloseConsole(argc == 2);
+    terminal::HoldOwnWindow(argc == 2);
     return status;
 }
