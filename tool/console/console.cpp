@@ -95,6 +95,6 @@ void ConsoleEvents::InputFailed() {
     Complain(msg::kCannotOpen);
 }
 
-void CloseConsole(bool given_a_file) {
-    terminal::HoldOwnWindow(given_a_file);
+bool InOwnWindow() {
+    return terminal::OwnWindow();
 }

@@ -26,8 +26,7 @@ struct PendingFile {
 };
 
 // Once, before the first file: the signals (on Windows, the console events)
-// that end a run remove the temporary file in progress first, and a console
-// that can no longer be written costs no more than its lines.
+// that end a run remove the temporary file in progress first.
 void PrepareOutputs();
 
 // Creates the temporary file for `name` (a plain name, in the current

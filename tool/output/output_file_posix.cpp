@@ -106,8 +106,6 @@ std::uint64_t RandomNumber() {
 }
 
 void PrepareOutputs() {
-    // A closed console then fails its writes, which cost nothing but the lines.
-    std::signal(SIGPIPE, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
