@@ -132,7 +132,7 @@ TEST(Console, WindowOfItsOwnCutsADroppedFileIntoItsFolderAndWaitsForEnter) {
                   "\n[Original] Disk A を認識しました.\n"
                   "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
                   "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
-                  "出力先フォルダーに 6 個のファイルを書き込みました. / 6 files written to the output folder.\n"
+                  "出力先フォルダーに 6 個のファイルを書き込みました. / Files written to the output folder: 6.\n"
                   "Enter キーを押すと閉じます. / Press Enter to close.\n");
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files["disk.d88"] = image.Build();

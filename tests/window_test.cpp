@@ -42,10 +42,10 @@ void CutAndKeep(RunEvents& events, const char* name) {
     events.Kept(name);
 }
 
-const std::string kWritten = " 個のファイルを書き込みました. / ";
 std::string Written(int count) {
     const std::string n = std::to_string(count);
-    return "出力先フォルダーに " + n + kWritten + n + " files written to the output folder.\n";
+    return "出力先フォルダーに " + n + " 個のファイルを書き込みました. / Files written to the output folder: " + n +
+           ".\n";
 }
 const std::string kZerosHead =
     "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n";

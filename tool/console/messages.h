@@ -102,14 +102,14 @@ inline constexpr Text kFolderNotEntered = {
         "このファイルのフォルダーを開けません. 何も書き込んでいません. / This file's folder cannot be opened: nothing "
         "was written.\n",
 };
-// 出力先フォルダーに %s 個のファイルを書き込みました. / %s files written to the output folder.
+// 出力先フォルダーに %s 個のファイルを書き込みました. / Files written to the output folder: %s.
 // How many files the run put in place; %s is the number.
 inline constexpr Text kFilesWritten = {
     .sjis =
         "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc9 %s "
         "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb5\x82"
-        "\xbd. / %s files written to the output folder.\n",
-    .utf8 = "出力先フォルダーに %s 個のファイルを書き込みました. / %s files written to the output folder.\n",
+        "\xbd. / Files written to the output folder: %s.\n",
+    .utf8 = "出力先フォルダーに %s 個のファイルを書き込みました. / Files written to the output folder: %s.\n",
 };
 // 読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:
 // Followed by those files' names on one line.
