@@ -47,11 +47,11 @@ std::string Written(int count) {
     return "出力先フォルダーに " + n + " 個のファイルを書き込みました. / Files written to the output folder: " + n +
            ".\n";
 }
-const std::string kZerosHead =
+constexpr char kZerosHead[] =
     "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n";
-const std::string kNotWrittenHead = "書き込まなかったファイル / Files not written:\n";
-const std::string kNothingRead = "読めたセクターがありません / none of its sectors could be read\n";
-const std::string kNoKnownDisk =
+constexpr char kNotWrittenHead[] = "書き込まなかったファイル / Files not written:\n";
+constexpr char kNothingRead[] = "読めたセクターがありません / none of its sectors could be read\n";
+constexpr char kNoKnownDisk[] =
     "既知のディスクが見つかりません. 何も書き込んでいません. / No known disk found: nothing was written.\n";
 
 TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
@@ -140,7 +140,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
              },
          .shown = "D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not "
                   "supported: the run stopped there.\n" +
-                  kNoKnownDisk},
+                  std::string(kNoKnownDisk)},
         {.name = "cannot open",
          .run =
              [](RunEvents& e) {
@@ -184,15 +184,15 @@ std::string Heading(const std::string& file, const fs::path& folder) {
 }
 
 // The tool's own lines for a disk, as the window shows them.
-std::string CutLines(const std::string& disk, const std::vector<std::string>& names) {
+std::string CutLines(const std::string& disk, std::span<const char* const> names) {
     std::string lines = disk + " を認識しました.\n";
-    for (const std::string& name : names) {
-        lines += "cutting ... " + name + "\n";
+    for (const char* name : names) {
+        lines += std::string("cutting ... ") + name + "\n";
     }
     return lines;
 }
 
-const std::vector<std::string> kDiskAFiles = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"};
+constexpr const char* kDiskAFiles[] = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"};
 
 TEST(OwnWindow, DoubleClickShowsTheUsageTheHintAndWaitsForEnter) {
     Sandbox box;
@@ -238,7 +238,8 @@ TEST(OwnWindow, DroppedFilesAreCutInTurnEachIntoItsOwnFolder) {
     ASSERT_EQ(screen->shown.substr(0, a_part.size()), a_part);
     const std::string b_part = screen->shown.substr(a_part.size());
     EXPECT_EQ(b_part.substr(0, Heading("b.d88", second).size()), Heading("b.d88", second));
-    EXPECT_NE(b_part.find(kNotWrittenHead + "  MUS05: " + kNothingRead + "  MUS06: " + kNothingRead), std::string::npos)
+    EXPECT_NE(b_part.find(std::string(kNotWrittenHead) + "  MUS05: " + kNothingRead + "  MUS06: " + kNothingRead),
+              std::string::npos)
         << b_part;
     EXPECT_TRUE(b_part.ends_with(kPressEnter)) << b_part;
     Files in_first = ExpectedFiles(KnownDisk::BackupA, disk_a);
@@ -265,7 +266,7 @@ TEST(OwnWindow, SummaryForNoKnownDiskAndForAFolderAtAName) {
         {.name = "a folder at MUS00",
          .image = MakeKnownDisk(KnownDisk::OriginalA),
          .folder_at_mus00 = true,
-         .after_heading = CutLines("[Original] Disk A", {"DRIVER", "MUS00"}) + "MUS00 に書き込めません"},
+         .after_heading = CutLines("[Original] Disk A", std::span(kDiskAFiles).first(2)) + "MUS00 に書き込めません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
