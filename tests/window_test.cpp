@@ -166,7 +166,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
         WindowSummary summary(forwarded);
         c.run(summary);
         RecordedLines lines;
-        summary.Show(lines);
+        ShowSummary(summary, lines);
         EXPECT_EQ(lines.text, c.shown);
         // The console behind it hears every event as it was said.
         EventLog direct;

@@ -177,16 +177,16 @@ bool WindowSummary::FolderRefusedAll() const {
     return refused > 0;
 }
 
-void WindowSummary::Show(WindowLines& lines) const {
-    if (not_opened_) {
+void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
+    if (summary.not_opened_) {
         ShowText(lines, msg::kNotOpened);
         return;
     }
     std::size_t kept = 0;
     bool any_zeros = false;
-    for (std::size_t i = 0; i < note_count_; ++i) {
-        kept += notes_[i].kept ? 1 : 0;
-        any_zeros = any_zeros || (notes_[i].kept && notes_[i].zeros);
+    for (std::size_t i = 0; i < summary.note_count_; ++i) {
+        kept += summary.notes_[i].kept ? 1 : 0;
+        any_zeros = any_zeros || (summary.notes_[i].kept && summary.notes_[i].zeros);
     }
     std::array<char, kNumberRoom> digits{};
     if (kept > 0) {
@@ -195,27 +195,27 @@ void WindowSummary::Show(WindowLines& lines) const {
     if (any_zeros) {
         ShowText(lines, msg::kZerosHead);
         // One line of names: "  MUS03 MUS04".
-        std::string_view pieces[kMaxNames * 2 + 1];
+        std::string_view pieces[WindowSummary::kMaxNames * 2 + 1];
         std::size_t count = 0;
         pieces[count++] = kListIndent;
-        for (std::size_t i = 0; i < note_count_; ++i) {
-            if (notes_[i].kept && notes_[i].zeros) {
+        for (std::size_t i = 0; i < summary.note_count_; ++i) {
+            if (summary.notes_[i].kept && summary.notes_[i].zeros) {
                 if (count > 1) {
                     pieces[count++] = kNameGap;
                 }
-                pieces[count++] = notes_[i].name;
+                pieces[count++] = summary.notes_[i].name;
             }
         }
         pieces[count++] = kLineEnd;
         lines.Line(std::span(pieces, count));
     }
-    const bool folder_refused = kept == 0 && FolderRefusedAll();
+    const bool folder_refused = kept == 0 && summary.FolderRefusedAll();
     if (folder_refused) {
         ShowText(lines, msg::kFolderNotWritable);
-    } else if (kept < note_count_) {
+    } else if (kept < summary.note_count_) {
         ShowText(lines, msg::kNotWrittenHead);
-        for (std::size_t i = 0; i < note_count_; ++i) {
-            const FileNote& note = notes_[i];
+        for (std::size_t i = 0; i < summary.note_count_; ++i) {
+            const WindowSummary::FileNote& note = summary.notes_[i];
             if (note.kept) {
                 continue;
             }
@@ -228,14 +228,14 @@ void WindowSummary::Show(WindowLines& lines) const {
             lines.Line(std::span(pieces, kLead + count));
         }
     }
-    if (input_failed_) {
+    if (summary.input_failed_) {
         ShowText(lines, msg::kStoppedReadFailed);
     }
-    if (unsupported_) {
+    if (summary.unsupported_) {
         ShowText(lines, msg::kStoppedUnsupported);
     }
     if (kept == 0 && !folder_refused) {
-        ShowText(lines, known_disk_ || input_failed_ ? msg::kNothingWritten : msg::kNoKnownDisk);
+        ShowText(lines, summary.known_disk_ || summary.input_failed_ ? msg::kNothingWritten : msg::kNoKnownDisk);
     }
 }
 

@@ -46,11 +46,9 @@ public:
     void InputFailed() override;
     void Finished(int status) override { inner_.Finished(status); }
 
-    // What the run came to: how many files were put in place, which hold
-    // zeros, which were not written and why, or why nothing was.
-    void Show(WindowLines& lines) const;
-
 private:
+    friend void ShowSummary(const WindowSummary& summary, WindowLines& lines);
+
     // Room for every output name one run can cut.
     static constexpr std::size_t kMaxNames = 16;
     static constexpr std::size_t kNameRoom = 16;
@@ -75,6 +73,12 @@ private:
     bool unsupported_ = false;
     bool input_failed_ = false;
 };
+
+// What the run came to: how many files were put in place, which hold zeros,
+// which were not written and why, or why nothing was. A free function, so
+// that code built with run-time type information may call it on a summary
+// made by code built without.
+void ShowSummary(const WindowSummary& summary, WindowLines& lines);
 
 // Before a dropped file is cut: its name, then the folder it is cut into,
 // the current one.

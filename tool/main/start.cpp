@@ -68,7 +68,7 @@ int CutDropped(const char* program, const char* path, bool first) {
     const char* const argv[] = {program, dropped_name, nullptr};
     const int status = RunD88Cut(2, argv, workspace, summary);
     FlushOutputs();
-    summary.Show(lines);
+    ShowSummary(summary, lines);
     return status;
 }
 
