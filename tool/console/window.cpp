@@ -161,8 +161,6 @@ WindowSummary::FileNote* WindowSummary::Note(const char* name) {
     return &note;
 }
 
-// Every name was refused, each for want of leave to write there: the folder
-// itself takes no file.
 bool WindowSummary::FolderRefusedAll() const {
     std::size_t refused = 0;
     for (std::size_t i = 0; i < note_count_; ++i) {

@@ -46,6 +46,10 @@ public:
     void InputFailed() override;
     void Finished(int status) override { inner_.Finished(status); }
 
+    // Every name was refused, each for want of leave to write there: the
+    // folder itself takes no file.
+    bool FolderRefusedAll() const;
+
 private:
     friend void ShowSummary(const WindowSummary& summary, WindowLines& lines);
 
@@ -63,7 +67,6 @@ private:
     };
 
     FileNote* Note(const char* name);
-    bool FolderRefusedAll() const;
 
     RunEvents& inner_;
     FileNote notes_[kMaxNames];
