@@ -12,29 +12,24 @@ configure_file(man/d88cut.1.in ${CMAKE_BINARY_DIR}/d88cut.1 @ONLY)
 
 if(WIN32)
     # A zip for people who have no package manager: the exe, a guide for
-    # Windows users, the licence and the manual as text, side by side in one
-    # folder. The README is for developers and stays out.
+    # Windows users and the licence, side by side in one folder. The README
+    # is for developers and the manual page speaks of a Unix shell: the
+    # guide covers the exe, and both stay out.
     install(TARGETS d88cut RUNTIME DESTINATION . COMPONENT program)
-    install(FILES LICENSE DESTINATION . COMPONENT program)
-    # The guide as Notepad shows it whatever the system's code page: UTF-8
+    # Its texts as Notepad shows them whatever the system's code page: UTF-8
     # marked by a byte-order mark, with CR LF line ends.
-    configure_file(man/windows-guide.txt.in ${CMAKE_BINARY_DIR}/windows/guide.txt @ONLY)
-    file(READ ${CMAKE_BINARY_DIR}/windows/guide.txt guide)
-    string(REPLACE "\n" "\r\n" guide "${guide}")
     string(ASCII 239 187 191 byte_order_mark)
-    file(WRITE ${CMAKE_BINARY_DIR}/windows/README.txt "${byte_order_mark}${guide}")
-    install(FILES ${CMAKE_BINARY_DIR}/windows/README.txt DESTINATION . COMPONENT program)
-    find_program(GROFF groff)
-    if(GROFF)
-        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/d88cut.txt
-            COMMAND ${GROFF} -k -t -man -Tutf8 -P-cbou -rHY=0 ${CMAKE_BINARY_DIR}/d88cut.1 > ${CMAKE_BINARY_DIR}/d88cut.txt
-            DEPENDS ${CMAKE_BINARY_DIR}/d88cut.1
-            VERBATIM)
-        add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/d88cut.txt)
-        install(FILES ${CMAKE_BINARY_DIR}/d88cut.txt DESTINATION . COMPONENT program)
-    else()
-        message(WARNING "groff not found: the Windows package will lack the manual")
-    endif()
+    function(d88cut_windows_text source name)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        file(READ ${source} text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        string(REPLACE "\n" "\r\n" text "${text}")
+        file(WRITE ${CMAKE_BINARY_DIR}/windows/${name} "${byte_order_mark}${text}")
+        install(FILES ${CMAKE_BINARY_DIR}/windows/${name} DESTINATION . COMPONENT program)
+    endfunction()
+    configure_file(man/windows-guide.txt.in ${CMAKE_BINARY_DIR}/windows/guide.txt @ONLY)
+    d88cut_windows_text(${CMAKE_BINARY_DIR}/windows/guide.txt README.txt)
+    d88cut_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win64)
 else()

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include "platform/path_limits.h"
+
 namespace os {
 
 struct WidePath {
-    static constexpr int kCapacity = 32768;  // the longest path Windows takes, with its terminator
+    static constexpr int kCapacity = kLongestPath;
     wchar_t text[kCapacity];
 };
 

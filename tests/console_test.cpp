@@ -16,6 +16,8 @@
 namespace d88test {
 namespace {
 
+namespace fs = std::filesystem;
+
 TEST(Console, EveryMessageSaysTheSameInBothForms) {
     for (const msg::Text& text : msg::kAll) {
         SCOPED_TRACE(std::string(text.utf8));
@@ -74,24 +76,33 @@ TEST(Console, TerminalShowsUtf8OnlyInAUtf8LocaleAndAPipeAlwaysGetsShiftJis) {
 }
 
 // A D88 file dropped on d88cut.exe: Explorer starts it with the file's full
-// path in a window of its own, which would close with the last line.
-TEST(Console, WindowOfItsOwnShowsTheJapaneseTextAndWhereTheFilesWentUntilEnter) {
+// path in a window of its own, in the user's profile folder. The files go
+// next to the D88 file, and the window says where and how many before it
+// waits for Enter, as it would otherwise close with the last line.
+TEST(Console, WindowOfItsOwnCutsADroppedFileIntoItsFolderAndWaitsForEnter) {
     Sandbox box;
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    const fs::path path = box.WriteImage(image.Build());
     const std::optional<platform::Screen> screen =
-        platform::RunInOwnConsole(box.LaunchOf({Utf8(box.WriteImage(image.Build()))}), "Press Enter to close.");
+        platform::RunInOwnConsole(box.LaunchOf({Utf8(path)}), "Press Enter to close.", box.Inputs());
     if (!screen) {
         GTEST_SKIP() << "this platform has no consoles";
     }
     EXPECT_EQ(screen->status, 0);
     EXPECT_TRUE(screen->waited);
     EXPECT_EQ(screen->shown,
-              "[Original] Disk A を認識しました.\n"
-              "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
-              "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
-              "出力先フォルダ / Output folder:\n" +
-                  Utf8(box.Work()) + "\nEnter キーを押すと閉じます. / Press Enter to close.\n");
-    EXPECT_TRUE(SameFiles(ListFiles(box.Work()), ExpectedFiles(KnownDisk::OriginalA, image)));
+              "ファイル / File: disk.d88\n"
+              "出力先フォルダー / Output folder:\n" +
+                  Utf8(box.Inputs()) +
+                  "\n[Original] Disk A を認識しました.\n"
+                  "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
+                  "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
+                  "出力先フォルダーに 6 個のファイルを書き込みました. / Files written to the output folder: 6.\n"
+                  "Enter キーを押すと閉じます. / Press Enter to close.\n");
+    Files files = ExpectedFiles(KnownDisk::OriginalA, image);
+    files["disk.d88"] = image.Build();
+    EXPECT_TRUE(SameFiles(ListFiles(box.Inputs()), files));
+    EXPECT_TRUE(ListFiles(box.Work()).empty());
 }
 
 }  // namespace

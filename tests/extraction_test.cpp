@@ -193,7 +193,7 @@ TEST(Extraction, ImageFileIsNeverWritten) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const RunResult run = box.Run({Utf8(path)});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ListFiles(path.parent_path()).at("disk.d88"), file);
+    EXPECT_EQ(ListFiles(path.parent_path()).at("disk.d88" + platform::AttributeMarks(path)), file);
     EXPECT_EQ(fs::last_write_time(path), long_ago);
 }
 

@@ -271,8 +271,10 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
                     fs::create_symlink(outside, box.Work() / leftover);
                     files[leftover + "@"] = {};
                 } else {
-                    files[leftover] = Bytes(leftover.begin(), leftover.end());
-                    WriteFile(box.Work() / leftover, files[leftover]);
+                    // Where a leading dot hides a file (wine), the listing says so.
+                    const Bytes bytes_left(leftover.begin(), leftover.end());
+                    WriteFile(box.Work() / leftover, bytes_left);
+                    files[leftover + platform::AttributeMarks(box.Work() / leftover)] = bytes_left;
                 }
             }
         }
@@ -335,7 +337,8 @@ TEST(Outputs, FileWindowsWillNotReplaceIsReportedAndKept) {
     EXPECT_EQ(run.out, CleanRunOutput(kDisk));
     EXPECT_EQ(run.err, CannotWrite("MUS00", kNotPermitted) + CannotWrite("MUS02", kInUse));
     Files files = ExpectedFiles(kDisk, image);
-    files["MUS00"] = earlier.at("MUS00");
+    files.erase("MUS00");
+    files["MUS00 [read-only]"] = earlier.at("MUS00");
     files["MUS02"] = earlier.at("MUS02");
     EXPECT_TRUE(SameFiles(run.files, files));
 }

@@ -58,13 +58,14 @@ struct Screen {
 std::optional<Screen> RunOnTerminal(const Launch& launch, const std::string& locale, bool errors_through_pipe);
 
 // Runs the program in `launch.work` as Explorer starts it: in a console of
-// its own, which nothing else shares. Once the program has written into its
-// working folder, looks for `prompt` (UTF-8) on the console, notes whether
-// the program waits there, and types Enter. `shown` is the console's text,
-// as UTF-8: each row that holds anything, without its trailing blanks and
-// with a line feed. Every wait is bounded; std::nullopt where there are no
-// consoles.
-std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& prompt);
+// its own, which nothing else shares. Once the program has added a file to
+// `writes_in` (or, where it writes nowhere, once it has had time to start),
+// looks for `prompt` (UTF-8) on the console, notes whether the program waits
+// there, and types Enter. `shown` is the console's text, as UTF-8: each row
+// that holds anything, without its trailing blanks and with a line feed.
+// Every wait is bounded; std::nullopt where there are no consoles.
+std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& prompt,
+                                      const std::optional<std::filesystem::path>& writes_in);
 
 // Whether the usage line shows argument 0 in Shift_JIS (where arguments
 // arrive as UTF-16) rather than as the bytes it came as.
@@ -86,6 +87,11 @@ std::shared_ptr<void> HoldOpen(const std::filesystem::path& path);
 
 // Makes a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::filesystem::path& path);
+
+// How the listing of a folder marks an entry beyond its kind: on Windows a
+// hidden or read-only file, which a user would not see or could not replace;
+// elsewhere nothing.
+std::string AttributeMarks(const std::filesystem::path& path);
 
 // A device that opens but is no file to seek in.
 std::string NullDevice();

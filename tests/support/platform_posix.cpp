@@ -192,7 +192,8 @@ std::optional<Screen> RunOnTerminal(const Launch& launch, const std::string& loc
 }
 
 // A terminal's window belongs to its shell; no program has one of its own.
-std::optional<Screen> RunInOwnConsole(const Launch& /*launch*/, const std::string& /*prompt*/) {
+std::optional<Screen> RunInOwnConsole(const Launch& /*launch*/, const std::string& /*prompt*/,
+                                      const std::optional<fs::path>& /*writes_in*/) {
     return std::nullopt;
 }
 
@@ -222,6 +223,11 @@ std::shared_ptr<void> HoldOpen(const fs::path& /*path*/) {
 
 bool MakeFifo(const fs::path& path) {
     return mkfifo(path.c_str(), 0600) == 0;
+}
+
+// Permission bits are compared where a test cares; hidden files are a name's business.
+std::string AttributeMarks(const fs::path& /*path*/) {
+    return {};
 }
 
 std::string NullDevice() {

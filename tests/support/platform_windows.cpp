@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_limits.h"
 #include "support/platform.h"
 
 namespace d88test::platform {
@@ -80,6 +81,8 @@ constexpr DWORD kLookLimitMs = 20000;
 constexpr DWORD kLookEveryMs = 20;
 // How long a program waiting for Enter must go on waiting to count as waiting.
 constexpr DWORD kStillWaitingMs = 300;
+// How long a program that writes no file is given to look at its console.
+constexpr DWORD kStartUpMs = 3000;
 
 Handle OpenStream(const fs::path& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit = {.nLength = sizeof inherit, .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
@@ -124,6 +127,15 @@ bool WaitUntil(Check done) {
         Sleep(kLookEveryMs);
     }
     return done();
+}
+
+std::size_t Entries(const fs::path& folder) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        ++count;
+    }
+    return count;
 }
 
 bool Running(HANDLE process) {
@@ -263,8 +275,10 @@ std::optional<Screen> RunOnTerminal(const Launch& /*launch*/, const std::string&
     return std::nullopt;
 }
 
-std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& prompt) {
+std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& prompt,
+                                      const std::optional<fs::path>& writes_in) {
     std::wstring line = CommandLine(launch);
+    const std::size_t entries_before = writes_in ? Entries(*writes_in) : 0;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -282,7 +296,11 @@ std::optional<Screen> RunInOwnConsole(const Launch& launch, const std::string& p
     {
         // Attached before the program looked at its console, the test would
         // share it; the first file written shows that it has looked.
-        WaitUntil([&] { return !fs::is_empty(launch.work) || !Running(process.hProcess); });
+        if (writes_in) {
+            WaitUntil([&] { return Entries(*writes_in) > entries_before || !Running(process.hProcess); });
+        } else {
+            Sleep(kStartUpMs);
+        }
         const AttachedConsole attached(process.dwProcessId);
         if (attached.Attached()) {
             const Handle output = OpenConsole(L"CONOUT$");
@@ -336,6 +354,21 @@ std::shared_ptr<void> HoldOpen(const fs::path& path) {
 
 bool MakeFifo(const fs::path& /*path*/) {
     return false;
+}
+
+std::string AttributeMarks(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    std::string marks;
+    if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
+        marks += " [hidden]";
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        marks += " [read-only]";
+    }
+    return marks;
 }
 
 std::string NullDevice() {

@@ -117,7 +117,7 @@ RunResult Sandbox::Launch(const platform::Launch& launch) const {
 Files ListFiles(const fs::path& dir) {
     Files files;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        const std::string name = Utf8(entry.path().filename());
+        const std::string name = Utf8(entry.path().filename()) + platform::AttributeMarks(entry.path());
         if (entry.is_symlink()) {
             files[name + "@"] = {};
         } else if (entry.is_directory()) {

@@ -23,7 +23,8 @@ struct RunResult {
     std::string err;
     // Every entry of the working directory afterwards: a file's bytes; a
     // directory as "NAME/", a symbolic link as "NAME@" and anything else
-    // (a FIFO, a device) as "NAME|", with no bytes.
+    // (a FIFO, a device) as "NAME|", with no bytes. On Windows a hidden or
+    // read-only entry has " [hidden]" or " [read-only]" after its name.
     Files files;
     // For a run of the faults build, its log of the calls it made
     // (kLogVariable in support/faults.h).

@@ -154,3 +154,7 @@ void ConsoleEvents::FolderNotFlushed(const char* folder, WriteFailure failure) {
 void ConsoleEvents::InputFailed() {
     Complain(msg::kCannotOpen);
 }
+
+bool InOwnWindow() {
+    return terminal::OwnWindow();
+}

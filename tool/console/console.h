@@ -8,7 +8,8 @@
 
 // Looks, once at start, at where each stream goes and so how a person will
 // see its text. Until then, and wherever it goes to a file or a pipe, every
-// line goes out as its Shift_JIS bytes.
+// line goes out as its Shift_JIS bytes. A stream that can no longer be
+// written (a closed pipe) then costs no more than its lines.
 void OpenConsole();
 
 void Say(const msg::Text& message);
@@ -36,3 +37,7 @@ public:
     void InputFailed() override;
     void Finished(int /*status*/) override {}
 };
+
+// Whether the program has a console window of its own, as OpenConsole found:
+// started from a file manager, for a double-click or files dropped on it.
+bool InOwnWindow();

@@ -134,24 +134,130 @@ inline constexpr WriteReason kWriteReasons[] = {
 // clang-format on
 
 // --- Only in a console window of the program's own (Windows, started from
-// Explorer), which would otherwise close before anyone reads it. ---------
+// Explorer), which would otherwise close before anyone reads it: which file
+// is cut where, what the run came to, and a wait for Enter. Shown as their
+// UTF-8 form, beside paths that may be in any script. ---------------------
 
+// ファイル / File: %s
+// Heads each file dropped on the program; %s is its own name.
+inline constexpr Text kDroppedFile = {
+    .sjis = "\x83\x74\x83\x40\x83\x43\x83\x8b / File: %s\n",
+    .utf8 = "ファイル / File: %s\n",
+};
+// 出力先フォルダー / Output folder:
+// Before the file is cut; the next line is the folder's full path.
+inline constexpr Text kOutputFolder = {
+    .sjis = "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b / Output folder:\n",
+    .utf8 = "出力先フォルダー / Output folder:\n",
+};
+// このファイルのフォルダーを開けません. 何も書き込んでいません. / This file's folder cannot be opened: nothing was
+// written. The folder of a dropped file could not be made the current one.
+inline constexpr Text kFolderNotEntered = {
+    .sjis =
+        "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xf0\x8a"
+        "\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1. "
+        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / This file's "
+        "folder cannot be opened: nothing was written.\n",
+    .utf8 =
+        "このファイルのフォルダーを開けません. 何も書き込んでいません. / This file's folder cannot be opened: nothing "
+        "was written.\n",
+};
+// 出力先フォルダーに %s 個のファイルを書き込みました. / Files written to the output folder: %s.
+// How many files the run put in place; %s is the number.
+inline constexpr Text kFilesWritten = {
+    .sjis =
+        "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc9 %s "
+        "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb5\x82"
+        "\xbd. / Files written to the output folder: %s.\n",
+    .utf8 = "出力先フォルダーに %s 個のファイルを書き込みました. / Files written to the output folder: %s.\n",
+};
+// 読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:
+// Followed by those files' names on one line.
+inline constexpr Text kZerosHead = {
+    .sjis =
+        "\x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x5a\x83\x4e\x83\x5e\x81\x5b\x82\xf0 0 "
+        "\x82\xc5\x96\x84\x82\xdf\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b / Files with zeros where sectors were "
+        "missing:\n",
+    .utf8 = "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n",
+};
+// 書き込まなかったファイル / Files not written:
+// Followed by a line per file: its name and why.
+inline constexpr Text kNotWrittenHead = {
+    .sjis =
+        "\x8f\x91\x82\xab\x8d\x9e\x82\xdc\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b / Files not "
+        "written:\n",
+    .utf8 = "書き込まなかったファイル / Files not written:\n",
+};
+// 既知のディスクが見つかりません. 何も書き込んでいません. / No known disk found: nothing was written.
+// The file held no disk the program knows.
+inline constexpr Text kNoKnownDisk = {
+    .sjis =
+        "\x8a\xf9\x92\x6d\x82\xcc\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
+        "\xb9\x82\xf1. \x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / No "
+        "known disk found: nothing was written.\n",
+    .utf8 = "既知のディスクが見つかりません. 何も書き込んでいません. / No known disk found: nothing was written.\n",
+};
+// 出力先フォルダーに書き込めません. 何も書き込んでいません. / The output folder cannot be written: nothing was written.
+// The folder itself refused every file (a CD, a read-only share).
+inline constexpr Text kFolderNotWritable = {
+    .sjis =
+        "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82"
+        "\xdc\x82\xb9\x82\xf1. "
+        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / The output folder "
+        "cannot be written: nothing was written.\n",
+    .utf8 =
+        "出力先フォルダーに書き込めません. 何も書き込んでいません. / The output folder cannot be written: nothing was "
+        "written.\n",
+};
+// 何も書き込んでいません. / Nothing was written.
+// Files were to be cut, and none was put in place.
+inline constexpr Text kNothingWritten = {
+    .sjis =
+        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / Nothing was "
+        "written.\n",
+    .utf8 = "何も書き込んでいません. / Nothing was written.\n",
+};
+// D88 ファイルを開けません. 何も書き込んでいません. / The D88 file cannot be opened: nothing was written.
+// The file could not be opened.
+inline constexpr Text kNotOpened = {
+    .sjis =
+        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1. "
+        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / The D88 file "
+        "cannot be opened: nothing was written.\n",
+    .utf8 = "D88 ファイルを開けません. 何も書き込んでいません. / The D88 file cannot be opened: nothing was written.\n",
+};
+// D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not supported: the run
+// stopped there. An image without a usable format track ended the run.
+inline constexpr Text kStoppedUnsupported = {
+    .sjis =
+        "D88 "
+        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xa9\x96\xa2\x91\xce\x89\x9e\x82\xcc\x8c"
+        "\x60\x8e\xae\x82\xc5\x82\xb7. \x82\xbb\x82\xb1\x82\xc5\x8e\x7e\x82\xdf\x82\xdc\x82\xb5\x82\xbd. / Not a D88 "
+        "file, or a format not supported: the run stopped there.\n",
+    .utf8 =
+        "D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not supported: the "
+        "run stopped there.\n",
+};
+// D88 ファイルを読めなくなりました. そこで止めました. / Reading the D88 file failed: the run stopped there.
+// The input failed mid-run.
+inline constexpr Text kStoppedReadFailed = {
+    .sjis =
+        "D88 "
+        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82\xdf\x82\xc8\x82\xad\x82\xc8\x82\xe8\x82\xdc\x82\xb5\x82"
+        "\xbd. \x82\xbb\x82\xb1\x82\xc5\x8e\x7e\x82\xdf\x82\xdc\x82\xb5\x82\xbd. / Reading the D88 file failed: the "
+        "run stopped there.\n",
+    .utf8 =
+        "D88 ファイルを読めなくなりました. そこで止めました. / Reading the D88 file failed: the run stopped there.\n",
+};
 // D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.
 // After the usage line, when the program was started without a file.
 inline constexpr Text kDropHint = {
     .sjis =
-        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0 d88cut.exe \x82\xc9\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5"
-        "\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2. / Drop a D88 file onto d88cut.exe.\n",
+        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0 d88cut.exe "
+        "\x82\xc9\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2. / Drop a D88 file "
+        "onto d88cut.exe.\n",
     .utf8 = "D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.\n",
 };
-
-// 出力先フォルダ / Output folder:
-// After a run on a file; the next line is the current directory's full path.
-inline constexpr Text kOutputFolder = {
-    .sjis = "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f / Output folder:\n",
-    .utf8 = "出力先フォルダ / Output folder:\n",
-};
-
 // Enter キーを押すと閉じます. / Press Enter to close.
 // Last; the window stays open until Enter.
 inline constexpr Text kPressEnter = {
@@ -161,12 +267,108 @@ inline constexpr Text kPressEnter = {
     .utf8 = "Enter キーを押すと閉じます. / Press Enter to close.\n",
 };
 
+// Why a file was not written, after its name.
+// 読めたセクターがありません / none of its sectors could be read
+// Nothing of the file could be read.
+inline constexpr Text kWhyNothingRead = {
+    .sjis =
+        "\x93\xc7\x82\xdf\x82\xbd\x83\x5a\x83\x4e\x83\x5e\x81\x5b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1 / "
+        "none of its sectors could be read\n",
+    .utf8 = "読めたセクターがありません / none of its sectors could be read\n",
+};
+// ディスクがいっぱいです / the disk is full
+inline constexpr Text kWhyDiskFull = {
+    .sjis =
+        "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7 / the disk is full\n",
+    .utf8 = "ディスクがいっぱいです / the disk is full\n",
+};
+// アクセスが拒否されたか読み取り専用のファイルです / permission denied, or a read-only file
+inline constexpr Text kWhyNotPermitted = {
+    .sjis =
+        "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xbd\x82\xa9\x93\xc7\x82\xdd\x8e"
+        "\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7 / permission denied, or "
+        "a read-only file\n",
+    .utf8 = "アクセスが拒否されたか読み取り専用のファイルです / permission denied, or a read-only file\n",
+};
+// その名前のフォルダーなどがあります / a folder or something else that is not a file is at the name
+inline constexpr Text kWhyNotAFile = {
+    .sjis =
+        "\x82\xbb\x82\xcc\x96\xbc\x91\x4f\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc8\x82\xc7\x82\xaa\x82"
+        "\xa0\x82\xe8\x82\xdc\x82\xb7 / a folder or something else that is not a file is at the name\n",
+    .utf8 = "その名前のフォルダーなどがあります / a folder or something else that is not a file is at the name\n",
+};
+// ほかのプログラムが使用中です / in use by another program
+inline constexpr Text kWhyInUse = {
+    .sjis =
+        "\x82\xd9\x82\xa9\x82\xcc\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xaa\x8e\x67\x97\x70\x92\x86\x82\xc5\x82"
+        "\xb7 / in use by another program\n",
+    .utf8 = "ほかのプログラムが使用中です / in use by another program\n",
+};
+// 読み取り専用のドライブです / the drive is read-only
+inline constexpr Text kWhyReadOnlyFileSystem = {
+    .sjis =
+        "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x68\x83\x89\x83\x43\x83\x75\x82\xc5\x82\xb7 / "
+        "the drive is read-only\n",
+    .utf8 = "読み取り専用のドライブです / the drive is read-only\n",
+};
+// 名前が長すぎます / the name is too long
+inline constexpr Text kWhyNameTooLong = {
+    .sjis = "\x96\xbc\x91\x4f\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7 / the name is too long\n",
+    .utf8 = "名前が長すぎます / the name is too long\n",
+};
+// 読んでいる D88 ファイルそのものです / it is the D88 file being read
+inline constexpr Text kWhySameAsInput = {
+    .sjis =
+        "\x93\xc7\x82\xf1\x82\xc5\x82\xa2\x82\xe9 D88 "
+        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xbb\x82\xcc\x82\xe0\x82\xcc\x82\xc5\x82\xb7 / it is the D88 file being "
+        "read\n",
+    .utf8 = "読んでいる D88 ファイルそのものです / it is the D88 file being read\n",
+};
+// エラー %s / error %s
+// Any other; %s is the platform's error number.
+inline constexpr Text kWhyOther = {
+    .sjis = "\x83\x47\x83\x89\x81\x5b %s / error %s\n",
+    .utf8 = "エラー %s / error %s\n",
+};
+
 // --- Every text above, for the checks that hold each one's two forms to
 // the same words. -----------------------------------------------------------
 
 inline constexpr Text kAll[] = {
-    kUsage,   kCannotOpen, kUnsupportedFormat, kOriginalA, kOriginalB,    kBackupA,    kBackupB,
-    kCutting, kShortfall,  kCannotWrite,       kDropHint,  kOutputFolder, kPressEnter,
+    kUsage,
+    kCannotOpen,
+    kUnsupportedFormat,
+    kOriginalA,
+    kOriginalB,
+    kBackupA,
+    kBackupB,
+    kCutting,
+    kShortfall,
+    kCannotWrite,
+    kFolderNotFlushed,
+    kDroppedFile,
+    kOutputFolder,
+    kFolderNotEntered,
+    kFilesWritten,
+    kZerosHead,
+    kNotWrittenHead,
+    kNoKnownDisk,
+    kFolderNotWritable,
+    kNothingWritten,
+    kNotOpened,
+    kStoppedUnsupported,
+    kStoppedReadFailed,
+    kDropHint,
+    kPressEnter,
+    kWhyNothingRead,
+    kWhyDiskFull,
+    kWhyNotPermitted,
+    kWhyNotAFile,
+    kWhyInUse,
+    kWhyReadOnlyFileSystem,
+    kWhyNameTooLong,
+    kWhySameAsInput,
+    kWhyOther,
 };
 
 // The shortfall's old name, until every caller says kShortfall.

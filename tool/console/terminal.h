@@ -1,8 +1,10 @@
 // What the console layer needs from the system: where a stream goes, a line
-// written in one write, and a window that the program has of its own. One
-// implementation per platform.
+// written in one write, and the facts about a window that the program has
+// of its own. Every text comes from the console layer; this seam only
+// carries it. One implementation per platform.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -18,16 +20,29 @@ struct Sinks {
     Sink err = Sink::Bytes;
 };
 
+// Also makes a stream that can no longer be written (a closed pipe) cost
+// no more than its lines.
 Sinks LookAtStreams();
 
 // Writes the pieces, Shift_JIS or (for a UTF-8 terminal) UTF-8, as one line
 // in one write.
 void WriteLine(Stream stream, Sink sink, std::span<const std::string_view> pieces);
 
-// At the end of the run: where the program has a console window of its own
-// (started from a file manager), says where the files went, or how to give
-// it a file, and keeps the window open until Enter. Windows only: a
-// terminal's window belongs to its shell, which stays when the program ends.
-void HoldOwnWindow(bool given_a_file);
+// Whether, as LookAtStreams found, the program has a console window of its
+// own, which nothing else shares and which closes when it ends: so a file
+// manager starts it, for a double-click or files dropped on it. Never so
+// where a terminal belongs to its shell.
+bool OwnWindow();
+
+// Shows the UTF-8 pieces as one line in that window; a path there may be in
+// any script.
+void ShowInWindow(std::span<const std::string_view> utf8_pieces);
+
+// Writes the current folder's full path, UTF-8, into `out`; its length, or
+// 0 when it cannot be told or does not fit.
+std::size_t CurrentFolder(std::span<char> out);
+
+// Returns once Enter is pressed in that window, or it can no longer be read.
+void WaitForEnter();
 
 }  // namespace terminal

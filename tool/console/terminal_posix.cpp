@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 
 #include "tool/console/terminal.h"
@@ -12,7 +13,7 @@ namespace terminal {
 
 namespace {
 
-// No line has more pieces than a format split at its two "%s".
+// No line has more pieces than a format split at each of its "%s" marks.
 constexpr std::size_t kMaxPieces = 5;
 
 int Descriptor(Stream stream) {
@@ -24,6 +25,9 @@ int Descriptor(Stream stream) {
 // A terminal shows the user's locale's characters; a file or a pipe keeps
 // the bytes as they are, for whatever reads them.
 Sinks LookAtStreams() {
+    // A closed pipe or terminal then fails its writes, which cost nothing
+    // but the lines, rather than ending the run mid-file.
+    std::signal(SIGPIPE, SIG_IGN);
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const auto sink = [utf8](Stream stream) {
@@ -60,5 +64,23 @@ void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> p
         }
     }
 }
+
+// A terminal's window belongs to its shell, which stays when the program ends.
+bool OwnWindow() {
+    return false;
+}
+
+void ShowInWindow(std::span<const std::string_view> utf8_pieces) {
+    WriteLine(Stream::Err, Sink::Bytes, utf8_pieces);
+}
+
+std::size_t CurrentFolder(std::span<char> out) {
+    if (out.empty() || getcwd(out.data(), out.size()) == nullptr) {
+        return 0;
+    }
+    return std::strlen(out.data());
+}
+
+void WaitForEnter() {}
 
 }  // namespace terminal

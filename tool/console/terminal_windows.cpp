@@ -4,17 +4,16 @@
 #include <array>
 #include <cstring>
 
-#include "tool/console/messages.h"
+#include "platform/wide_path.h"
 #include "tool/console/terminal.h"
 
 namespace terminal {
 
 namespace {
 
-constexpr UINT kShiftJis = 932;
 // Windows keeps a command line, and so argument 0, and a path under this
 // many UTF-16 units: in code page 932 at most two bytes each.
-constexpr std::size_t kLongestName = 32768;
+constexpr std::size_t kLongestName = os::kLongestPath;
 // Room for any message beside one of them.
 constexpr std::size_t kMessageRoom = 256;
 constexpr std::size_t kLineBytes = kLongestName * 2 + kMessageRoom;
@@ -44,11 +43,11 @@ struct WideLine {
 };
 
 // False, adding nothing, when the piece does not fit.
-bool Append(WideLine& line, std::string_view cp932) {
-    if (cp932.empty()) {
+bool Append(WideLine& line, std::string_view piece, UINT code_page) {
+    if (piece.empty()) {
         return true;
     }
-    const int added = MultiByteToWideChar(kShiftJis, 0, cp932.data(), static_cast<int>(cp932.size()),
+    const int added = MultiByteToWideChar(code_page, 0, piece.data(), static_cast<int>(piece.size()),
                                           line.text + line.size, static_cast<int>(kLineUnits) - line.size);
     line.size += added;
     return added > 0;
@@ -59,15 +58,15 @@ void Show(HANDLE console, const WideLine& line) {
     WriteConsoleW(console, line.text, static_cast<DWORD>(line.size), &written, nullptr);
 }
 
-void ShowPieces(HANDLE console, std::span<const std::string_view> pieces) {
+void ShowPieces(HANDLE console, std::span<const std::string_view> pieces, UINT code_page) {
     WideLine line;
     for (std::string_view piece : pieces) {
         // Only a name longer than Windows allows could overflow the line; it
         // then goes out in a call of its own, cut to what fits.
-        if (!Append(line, piece)) {
+        if (!Append(line, piece, code_page)) {
             Show(console, line);
             line.size = 0;
-            Append(line, piece);
+            Append(line, piece, code_page);
         }
     }
     Show(console, line);
@@ -104,19 +103,6 @@ void WritePieces(HANDLE file, std::span<const std::string_view> pieces) {
     WriteAll(file, line, total);
 }
 
-// Line input hands over what was typed once Enter is pressed.
-void WaitForEnter(HANDLE input) {
-    wchar_t typed[kTypedRoom];
-    DWORD got = 0;
-    while (ReadConsoleW(input, typed, kTypedRoom, &got, nullptr) && got > 0) {
-        const wchar_t* begin = typed;
-        const wchar_t* end = typed + got;
-        if (std::find(begin, end, L'\r') != end || std::find(begin, end, L'\n') != end) {
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 Sinks LookAtStreams() {
@@ -130,31 +116,43 @@ Sinks LookAtStreams() {
 
 void WriteLine(Stream stream, Sink sink, std::span<const std::string_view> pieces) {
     if (sink == Sink::WindowsConsole) {
-        ShowPieces(Handle(stream), pieces);
+        ShowPieces(Handle(stream), pieces, os::kShiftJis);
     } else {
         WritePieces(Handle(stream), pieces);
     }
 }
 
-void HoldOwnWindow(bool given_a_file) {
-    if (!own_window) {
-        return;
+bool OwnWindow() {
+    return own_window;
+}
+
+void ShowInWindow(std::span<const std::string_view> utf8_pieces) {
+    ShowPieces(Handle(Stream::Err), utf8_pieces, CP_UTF8);
+}
+
+std::size_t CurrentFolder(std::span<char> out) {
+    wchar_t folder[kLongestName];
+    const DWORD size = GetCurrentDirectoryW(kLongestName, folder);
+    if (size == 0 || size >= kLongestName || out.empty()) {
+        return 0;
     }
-    HANDLE console = Handle(Stream::Err);
-    if (given_a_file) {
-        ShowPieces(console, std::array{msg::kOutputFolder.sjis});
-        WideLine folder;
-        const DWORD size = GetCurrentDirectoryW(kLineUnits - 1, folder.text);
-        if (size > 0 && size < kLineUnits - 1) {
-            folder.size = static_cast<int>(size);
-            folder.text[folder.size++] = L'\n';
-            Show(console, folder);
+    const int made = WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(size), out.data(),
+                                         static_cast<int>(out.size()), nullptr, nullptr);
+    return made > 0 ? static_cast<std::size_t>(made) : 0;
+}
+
+// Line input hands over what was typed once Enter is pressed.
+void WaitForEnter() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    wchar_t typed[kTypedRoom];
+    DWORD got = 0;
+    while (ReadConsoleW(input, typed, kTypedRoom, &got, nullptr) && got > 0) {
+        const wchar_t* begin = typed;
+        const wchar_t* end = typed + got;
+        if (std::find(begin, end, L'\r') != end || std::find(begin, end, L'\n') != end) {
+            return;
         }
-    } else {
-        ShowPieces(console, std::array{msg::kDropHint.sjis});
     }
-    ShowPieces(console, std::array{msg::kPressEnter.sjis});
-    WaitForEnter(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 }  // namespace terminal

@@ -1,17 +1,5 @@
-#include "tool/console/console.h"
-#include "tool/entry.h"
-#include "tool/output/outputs.h"
-
-namespace {
-
-// The one reader and its areas, alive from start to exit.
-Workspace workspace;
-ConsoleEvents console;
-
-}  // namespace
+#include "tool/main/start.h"
 
 int main(int argc, char** argv) {
-    PrepareOutputs();
-    OpenConsole();
-    return RunD88Cut(argc, argv, workspace, console);
+    return StartD88Cut(argc, argv);
 }

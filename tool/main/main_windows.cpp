@@ -1,50 +1,43 @@
-// The entry on Windows: the arguments arrive as UTF-16. The path is handed
+// The entry on Windows: the arguments arrive as UTF-16. The paths are handed
 // on as UTF-8, which the file calls turn back into UTF-16, so that a path in
 // any script opens whatever the system's code page; argument 0, only ever
 // shown, in code page 932 like every other text the tool prints.
 #include <windows.h>
 
-#include "tool/console/console.h"
-#include "tool/console/terminal.h"
-#include "tool/entry.h"
-#include "tool/output/outputs.h"
+#include "platform/path_limits.h"
+#include "tool/main/start.h"
 
 namespace {
 
-// The one reader and its areas, alive from start to exit.
-Workspace workspace;
-ConsoleEvents console;
+// The whole command line fits in the longest one Windows takes: every
+// argument converted, each with its terminator, fits in this much.
+constexpr int kArgumentArea = os::kLongestPathUtf8 + os::kLongestPath;
+// Arguments are parted by at least one blank, so there are at most this many.
+constexpr int kMaxArguments = os::kLongestPath / 2 + 1;
 
-constexpr UINT kShiftJis = 932;
-// The entry tells only "one path" from "not one path", so three arguments
-// stand for any more.
-constexpr int kMaxArguments = 3;
-// The longest path Windows takes, in UTF-8: up to three bytes a UTF-16 unit.
-constexpr int kArgumentCapacity = 32768 * 3;
+char area[kArgumentArea];
+const char* narrow[kMaxArguments + 1];
 
-// Characters that code page 932 lacks become '?', never a look-alike.
-bool Narrow(const wchar_t* text, UINT code_page, char* out) {
+// Writes `text` at `at` and returns its length with the terminator; 0 when
+// it does not fit. Characters that code page 932 lacks become '?', never a
+// look-alike.
+int Narrow(const wchar_t* text, UINT code_page, char* at, int room) {
     const bool utf8 = code_page == CP_UTF8;
-    return WideCharToMultiByte(code_page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, out, kArgumentCapacity,
-                               utf8 ? nullptr : "?", nullptr) > 0;
+    return WideCharToMultiByte(code_page, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text, -1, at, room, utf8 ? nullptr : "?",
+                               nullptr);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    PrepareOutputs();
-    OpenConsole();
-    // The entry reads the path when there is one, and argument 0 only when
-    // there is not: the one it reads is converted, into the one buffer.
-    char argument[kArgumentCapacity];
-    const char* narrow[kMaxArguments + 1] = {"", "", "", nullptr};
     const int count = argc < kMaxArguments ? argc : kMaxArguments;
-    if (argc == 2) {
-        narrow[1] = Narrow(argv[1], CP_UTF8, argument) ? argument : "";
-    } else if (argc > 0) {
-        narrow[0] = Narrow(argv[0], kShiftJis, argument) ? argument : nullptr;
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        const int made = Narrow(argv[i], i == 0 ? os::kShiftJis : CP_UTF8, area + used, kArgumentArea - used);
+        // Argument 0 missing, the usage line names the program as it is known.
+        narrow[i] = made > 0 ? area + used : (i == 0 ? nullptr : "");
+        used += made;
     }
-    const int status = RunD88Cut(count, narrow, workspace, console);
-    terminal::HoldOwnWindow(argc == 2);
-    return status;
+    narrow[count] = nullptr;
+    return StartD88Cut(count, narrow);
 }

@@ -179,8 +179,6 @@ void PrepareFiles() {
             }
         }
     }
-    // A closed console then fails its writes, which cost nothing but the lines.
-    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
     action.sa_handler = OnEndingSignal;

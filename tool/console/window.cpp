@@ -1,0 +1,263 @@
+#include "tool/console/window.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include "platform/path_limits.h"
+#include "tool/console/terminal.h"
+
+namespace {
+
+constexpr std::string_view kValueMark = "%s";
+// A text holds its value at most twice, so is cut into at most this many pieces.
+constexpr std::size_t kMaxPieces = 5;
+constexpr std::string_view kListIndent = "  ";
+constexpr std::string_view kReasonMark = ": ";
+constexpr std::string_view kNameGap = " ";
+constexpr std::string_view kLineEnd = "\n";
+// Room for the digits of any count or error number, with its sign.
+constexpr std::size_t kNumberRoom = 24;
+
+class InWindow : public WindowLines {
+public:
+    void Line(std::span<const std::string_view> utf8_pieces) override { terminal::ShowInWindow(utf8_pieces); }
+};
+
+InWindow own_window;
+
+std::string_view Number(long long value, std::array<char, kNumberRoom>& room) {
+    const auto made = std::to_chars(room.data(), room.data() + room.size(), value);
+    return {room.data(), static_cast<std::size_t>(made.ptr - room.data())};
+}
+
+// The words for why a name could not be put in place.
+const msg::Text& Reason(WriteError why) {
+    switch (why) {
+    case WriteError::DiskFull:
+        return msg::kWhyDiskFull;
+    case WriteError::NotPermitted:
+        return msg::kWhyNotPermitted;
+    case WriteError::NotAFile:
+        return msg::kWhyNotAFile;
+    case WriteError::InUse:
+        return msg::kWhyInUse;
+    case WriteError::ReadOnlyFileSystem:
+        return msg::kWhyReadOnlyFileSystem;
+    case WriteError::NameTooLong:
+        return msg::kWhyNameTooLong;
+    case WriteError::SameAsInput:
+        return msg::kWhySameAsInput;
+    case WriteError::Other:
+        break;
+    }
+    return msg::kWhyOther;
+}
+
+// Cuts `text` into `out` with every "%s" standing for `value`; how many
+// pieces it made.
+std::size_t Cut(const msg::Text& text, std::string_view value, std::span<std::string_view> out) {
+    std::size_t count = 0;
+    std::string_view rest = text.utf8;
+    for (std::size_t mark = rest.find(kValueMark); mark != std::string_view::npos && count + 2 < out.size();
+         mark = rest.find(kValueMark)) {
+        out[count++] = std::string_view(rest.data(), mark);  // substr would bring exceptions in
+        out[count++] = value;
+        rest.remove_prefix(mark + kValueMark.size());
+    }
+    out[count++] = rest;
+    return count;
+}
+
+}  // namespace
+
+WindowLines& OwnWindowLines() {
+    return own_window;
+}
+
+void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value) {
+    std::string_view pieces[kMaxPieces];
+    lines.Line(std::span(pieces, Cut(text, value, pieces)));
+}
+
+void WindowSummary::CannotOpen() {
+    not_opened_ = true;
+    inner_.CannotOpen();
+}
+
+void WindowSummary::Examined(int image, std::optional<DiskKind> disk) {
+    known_disk_ = known_disk_ || disk.has_value();
+    inner_.Examined(image, disk);
+}
+
+void WindowSummary::UnsupportedFormat(int image) {
+    unsupported_ = true;
+    inner_.UnsupportedFormat(image);
+}
+
+// A new cut of a name stands for it from now on.
+void WindowSummary::Cutting(const char* name, std::span<const std::uint8_t> bytes) {
+    if (FileNote* note = Note(name)) {
+        note->zeros = false;
+        note->unread = false;
+        note->refused = false;
+    }
+    inner_.Cutting(name, bytes);
+}
+
+void WindowSummary::LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) {
+    if (FileNote* note = Note(name)) {
+        note->zeros = true;
+    }
+    inner_.LeftAsZeros(name, from, to, why);
+}
+
+void WindowSummary::NotWritten(const char* name) {
+    if (FileNote* note = Note(name)) {
+        note->unread = true;
+    }
+    inner_.NotWritten(name);
+}
+
+void WindowSummary::CannotWrite(const char* name, WriteFailure failure) {
+    if (FileNote* note = Note(name)) {
+        note->refused = true;
+        note->failure = failure;
+    }
+    inner_.CannotWrite(name, failure);
+}
+
+void WindowSummary::Kept(const char* name) {
+    if (FileNote* note = Note(name)) {
+        note->kept = true;
+        note->refused = false;
+    }
+    inner_.Kept(name);
+}
+
+void WindowSummary::InputFailed() {
+    input_failed_ = true;
+    inner_.InputFailed();
+}
+
+// Names come from the recipes, so they are few and short; one that does not
+// fit goes untold.
+WindowSummary::FileNote* WindowSummary::Note(const char* name) {
+    const std::size_t size = std::strlen(name);
+    if (size >= kNameRoom) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < note_count_; ++i) {
+        if (std::strcmp(notes_[i].name, name) == 0) {
+            return &notes_[i];
+        }
+    }
+    if (note_count_ == kMaxNames) {
+        return nullptr;
+    }
+    FileNote& note = notes_[note_count_++];
+    std::memcpy(note.name, name, size + 1);
+    return &note;
+}
+
+bool WindowSummary::FolderRefusedAll() const {
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < note_count_; ++i) {
+        const FileNote& note = notes_[i];
+        const bool folder =
+            note.failure.why == WriteError::NotPermitted || note.failure.why == WriteError::ReadOnlyFileSystem;
+        if (note.kept || note.unread || !note.refused || !folder) {
+            return false;
+        }
+        ++refused;
+    }
+    return refused > 0;
+}
+
+void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
+    if (summary.not_opened_) {
+        ShowText(lines, msg::kNotOpened);
+        return;
+    }
+    std::size_t kept = 0;
+    bool any_zeros = false;
+    for (std::size_t i = 0; i < summary.note_count_; ++i) {
+        kept += summary.notes_[i].kept ? 1 : 0;
+        any_zeros = any_zeros || (summary.notes_[i].kept && summary.notes_[i].zeros);
+    }
+    std::array<char, kNumberRoom> digits{};
+    if (kept > 0) {
+        ShowText(lines, msg::kFilesWritten, Number(static_cast<long long>(kept), digits));
+    }
+    if (any_zeros) {
+        ShowText(lines, msg::kZerosHead);
+        // One line of names: "  MUS03 MUS04".
+        std::string_view pieces[WindowSummary::kMaxNames * 2 + 1];
+        std::size_t count = 0;
+        pieces[count++] = kListIndent;
+        for (std::size_t i = 0; i < summary.note_count_; ++i) {
+            if (summary.notes_[i].kept && summary.notes_[i].zeros) {
+                if (count > 1) {
+                    pieces[count++] = kNameGap;
+                }
+                pieces[count++] = summary.notes_[i].name;
+            }
+        }
+        pieces[count++] = kLineEnd;
+        lines.Line(std::span(pieces, count));
+    }
+    const bool folder_refused = kept == 0 && summary.FolderRefusedAll();
+    if (folder_refused) {
+        ShowText(lines, msg::kFolderNotWritable);
+    } else if (kept < summary.note_count_) {
+        ShowText(lines, msg::kNotWrittenHead);
+        for (std::size_t i = 0; i < summary.note_count_; ++i) {
+            const WindowSummary::FileNote& note = summary.notes_[i];
+            if (note.kept) {
+                continue;
+            }
+            const bool refused = note.refused && !note.unread;
+            const msg::Text& why = refused ? Reason(note.failure.why) : msg::kWhyNothingRead;
+            // "  NAME: " and then the reason.
+            constexpr std::size_t kLead = 3;
+            std::string_view pieces[kLead + kMaxPieces] = {kListIndent, note.name, kReasonMark};
+            const std::size_t count = Cut(why, Number(note.failure.code, digits), std::span(pieces).subspan(kLead));
+            lines.Line(std::span(pieces, kLead + count));
+        }
+    }
+    if (summary.input_failed_) {
+        ShowText(lines, msg::kStoppedReadFailed);
+    }
+    if (summary.unsupported_) {
+        ShowText(lines, msg::kStoppedUnsupported);
+    }
+    if (kept == 0 && !folder_refused) {
+        ShowText(lines, summary.known_disk_ || summary.input_failed_ ? msg::kNothingWritten : msg::kNoKnownDisk);
+    }
+}
+
+void ShowDroppedFile(WindowLines& lines, std::string_view name, bool first) {
+    if (!first) {
+        lines.Line(std::array{kLineEnd});  // a blank line between files
+    }
+    ShowText(lines, msg::kDroppedFile, name);
+}
+
+void ShowOutputFolder(WindowLines& lines) {
+    ShowText(lines, msg::kOutputFolder);
+    static char folder[os::kLongestPathUtf8];
+    const std::size_t size = terminal::CurrentFolder(folder);
+    if (size > 0) {
+        lines.Line(std::array{std::string_view(folder, size), kLineEnd});
+    }
+}
+
+void ShowDropHint(WindowLines& lines) {
+    ShowText(lines, msg::kDropHint);
+}
+
+void HoldWindow(WindowLines& lines) {
+    ShowText(lines, msg::kPressEnter);
+    terminal::WaitForEnter();
+}

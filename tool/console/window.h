@@ -1,0 +1,99 @@
+// A console window of the program's own (Windows, started from Explorer):
+// which file is cut where, what each run came to, and a wait for Enter, so
+// that the window does not close before anyone has read it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "tool/console/messages.h"
+#include "tool/events.h"
+
+// Where the window's lines go: the window itself, or a test's record.
+struct WindowLines {
+    // One line, as UTF-8 pieces.
+    virtual void Line(std::span<const std::string_view> utf8_pieces) = 0;
+
+protected:
+    ~WindowLines() = default;
+};
+
+// The window the program was started in.
+WindowLines& OwnWindowLines();
+
+// Says `text` (UTF-8 form), with every "%s" in it standing for `value`.
+void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value = {});
+
+// Hands every event on to `inner` (the console's lines, byte for byte) and
+// gathers what the summary at the end of the run needs.
+class WindowSummary : public RunEvents {
+public:
+    explicit WindowSummary(RunEvents& inner) : inner_(inner) {}
+
+    void BadCommandLine(const char* program) override { inner_.BadCommandLine(program); }
+    void CannotOpen() override;
+    void Examined(int image, std::optional<DiskKind> disk) override;
+    void UnsupportedFormat(int image) override;
+    void ImageCutShort(int image) override { inner_.ImageCutShort(image); }
+    void ImagesNotExamined() override { inner_.ImagesNotExamined(); }
+    void RunFellShort(Shortfall why) override { inner_.RunFellShort(why); }
+    void Cutting(const char* name, std::span<const std::uint8_t> bytes) override;
+    void LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) override;
+    void NotWritten(const char* name) override;
+    void CannotWrite(const char* name, WriteFailure failure) override;
+    void Kept(const char* name) override;
+    // The console's line says it; the files are in place all the same.
+    void FolderNotFlushed(const char* folder, WriteFailure failure) override {
+        inner_.FolderNotFlushed(folder, failure);
+    }
+    void InputFailed() override;
+    void Finished(int status) override { inner_.Finished(status); }
+
+    // Every name was refused, each for want of leave to write there: the
+    // folder itself takes no file.
+    bool FolderRefusedAll() const;
+
+private:
+    friend void ShowSummary(const WindowSummary& summary, WindowLines& lines);
+
+    // Room for every output name one run can cut.
+    static constexpr std::size_t kMaxNames = 16;
+    static constexpr std::size_t kNameRoom = 16;
+
+    struct FileNote {
+        char name[kNameRoom] = {};
+        bool kept = false;     // a cut of it stands at its name
+        bool zeros = false;    // its last cut holds zeros where sectors were missing
+        bool unread = false;   // its last cut had nothing to read
+        bool refused = false;  // its last cut could not be put in place
+        WriteFailure failure;
+    };
+
+    FileNote* Note(const char* name);
+
+    RunEvents& inner_;
+    FileNote notes_[kMaxNames];
+    std::size_t note_count_ = 0;
+    bool known_disk_ = false;
+    bool not_opened_ = false;
+    bool unsupported_ = false;
+    bool input_failed_ = false;
+};
+
+// What the run came to: how many files were put in place, which hold zeros,
+// which were not written and why, or why nothing was. A free function, so
+// that code built with run-time type information may call it on a summary
+// made by code built without.
+void ShowSummary(const WindowSummary& summary, WindowLines& lines);
+
+// Before a dropped file is cut: its name, then the folder it is cut into,
+// the current one.
+void ShowDroppedFile(WindowLines& lines, std::string_view name, bool first);
+void ShowOutputFolder(WindowLines& lines);
+
+// The program was started without a file: how to give it one.
+void ShowDropHint(WindowLines& lines);
+
+// Last: keeps the window open until Enter.
+void HoldWindow(WindowLines& lines);

@@ -1,0 +1,98 @@
+#include "tool/main/start.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/path_limits.h"
+#include "tool/console/console.h"
+#include "tool/console/window.h"
+#include "tool/entry.h"
+#include "tool/main/folder.h"
+#include "tool/output/outputs.h"
+
+namespace {
+
+// The one reader and its areas, alive from start to exit.
+Workspace workspace;
+ConsoleEvents console;
+
+// A dropped file's own name, by which it is opened in its folder.
+char dropped_name[os::kLongestPathUtf8];
+
+// Which status of several runs the window ends with: a run that stopped
+// outweighs one whose steps failed, and that one a run that was done.
+int Rank(int status) {
+    switch (status) {
+    case kExitDone:
+        return 0;
+    case kExitStepFailed:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+int Worse(int a, int b) {
+    return Rank(b) > Rank(a) ? b : a;
+}
+
+// Each file is cut as if by a run of its own: nothing of the last one read
+// stays in the areas.
+void Renew(Workspace& areas) {
+    areas.reader.Open(nullptr);
+    std::fill(std::begin(areas.scratch), std::end(areas.scratch), std::uint8_t{0});
+    std::fill(std::begin(areas.assembly), std::end(areas.assembly), std::uint8_t{0});
+}
+
+// The file's name as a person knows it: what follows its last separator.
+std::string_view ShownName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : std::string_view(path.data() + slash + 1, path.size() - slash - 1);
+}
+
+// One file dropped on the program, cut next to itself. Where its folder
+// cannot be entered nothing is cut: the window names no other place.
+int CutDropped(const char* program, const char* path, bool first) {
+    WindowLines& lines = OwnWindowLines();
+    if (!first) {
+        Renew(workspace);
+    }
+    ShowDroppedFile(lines, ShownName(path), first);
+    if (!EnterFolderOf(path, dropped_name)) {
+        ShowText(lines, msg::kFolderNotEntered);
+        return kExitStopped;
+    }
+    ShowOutputFolder(lines);
+    WindowSummary summary(console);
+    const char* const argv[] = {program, dropped_name, nullptr};
+    const int status = RunD88Cut(2, argv, workspace, summary);
+    ShowSummary(summary, lines);
+    return status;
+}
+
+}  // namespace
+
+int StartD88Cut(int argc, const char* const* argv) {
+    PrepareOutputs();
+    OpenConsole();
+    // From a shell, a script or with streams redirected: the command line
+    // as designed, one path, cut into the current folder.
+    if (!InOwnWindow()) {
+        return RunD88Cut(argc, argv, workspace, console);
+    }
+    WindowLines& lines = OwnWindowLines();
+    if (argc < 2) {
+        const int status = RunD88Cut(argc, argv, workspace, console);
+        ShowDropHint(lines);
+        HoldWindow(lines);
+        return status;
+    }
+    const char* program = argv[0];
+    int worst = kExitDone;
+    for (int i = 1; i < argc; ++i) {
+        worst = Worse(worst, CutDropped(program, argv[i], i == 1));
+    }
+    HoldWindow(lines);
+    return worst;
+}
