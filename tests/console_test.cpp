@@ -20,7 +20,7 @@ TEST(Console, EveryMessageSaysTheSameInBothForms) {
     const std::vector<msg::Text> messages = {
         msg::kUsage,    msg::kCannotOpen,   msg::kUnsupportedFormat, msg::kOriginalA,  msg::kOriginalB,
         msg::kBackupA,  msg::kBackupB,      msg::kCutting,           msg::kWrongImage, msg::kCannotWrite,
-        msg::kDropHint, msg::kOutputFolder, msg::kPressEnter,
+        msg::kDropHint, msg::kOutputFolder, msg::kPressEnter,        msg::kHelp,       msg::kVersion,
     };
     for (const msg::Text& text : messages) {
         SCOPED_TRACE(std::string(text.utf8));

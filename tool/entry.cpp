@@ -135,10 +135,23 @@ Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     return RunRecipe(workspace, events, known.recipe) ? Outcome::Cut : Outcome::CutWithFailures;
 }
 
+// The only options, each only as the one argument; every other argument,
+// "-h" and "-" among them, is a file name.
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+
 int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
     if (argc != 2) {
         events.BadCommandLine(argc > 0 ? argv[0] : nullptr);
         return kExitStopped;
+    }
+    if (argv[1] == kHelpOption) {
+        events.Help(argv[0]);
+        return kExitDone;
+    }
+    if (argv[1] == kVersionOption) {
+        events.Version();
+        return kExitDone;
     }
     if (!workspace.reader.Open(argv[1])) {
         events.CannotOpen();

@@ -12,6 +12,9 @@ using terminal::Stream;
 
 terminal::Sinks sinks;
 
+// The build's version, from the project's.
+constexpr char kVersionNumber[] = D88CUT_VERSION;
+
 // Where a format takes its name.
 constexpr std::string_view kNameMark = "%s";
 
@@ -60,6 +63,16 @@ void ConsoleEvents::BadCommandLine(const char* program) {
 
 void ConsoleEvents::CannotOpen() {
     Complain(msg::kCannotOpen);
+}
+
+// The usage line as a bad command line gets it, but on standard output.
+void ConsoleEvents::Help(const char* program) {
+    Say(msg::kUsage, program != nullptr ? program : msg::kProgramName);
+    Say(msg::kHelp);
+}
+
+void ConsoleEvents::Version() {
+    Say(msg::kVersion, kVersionNumber);
 }
 
 void ConsoleEvents::Examined(int /*image*/, std::optional<DiskKind> disk) {

@@ -33,15 +33,17 @@ bool Narrow(const wchar_t* text, UINT code_page, char* out) {
 int wmain(int argc, wchar_t** argv) {
     PrepareOutputs();
     OpenConsole();
-    // The entry reads the path when there is one, and argument 0 only when
-    // there is not: the one it reads is converted, into the one buffer.
+    // The entry reads the path when there is one, and argument 0 when it
+    // shows the usage line (with no path, or for --help).
+    char program[kArgumentCapacity];
     char argument[kArgumentCapacity];
     const char* narrow[kMaxArguments + 1] = {"", "", "", nullptr};
     const int count = argc < kMaxArguments ? argc : kMaxArguments;
+    if (argc > 0) {
+        narrow[0] = Narrow(argv[0], kShiftJis, program) ? program : nullptr;
+    }
     if (argc == 2) {
         narrow[1] = Narrow(argv[1], CP_UTF8, argument) ? argument : "";
-    } else if (argc > 0) {
-        narrow[0] = Narrow(argv[0], kShiftJis, argument) ? argument : nullptr;
     }
     const int status = RunD88Cut(count, narrow, workspace, console);
     FlushOutputs();
