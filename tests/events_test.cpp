@@ -75,7 +75,7 @@ std::string ImageEvent(const char* type, int image) {
 std::string FinishedEvent(int status) {
     return "{\"type\": \"finished\", \"status\": " + std::to_string(status) + "}";
 }
-const std::string kImagesNotExamined = "{\"type\": \"imagesNotExamined\"}";
+constexpr char kImagesNotExamined[] = "{\"type\": \"imagesNotExamined\"}";
 
 std::string ExaminedEvent(int image, KnownDisk disk) {
     const bool original = disk == KnownDisk::OriginalA || disk == KnownDisk::OriginalB;

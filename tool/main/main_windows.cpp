@@ -37,14 +37,13 @@ int wmain(int argc, wchar_t** argv) {
     // shows the usage line (with no path, or for --help).
     char program[kArgumentCapacity];
     char argument[kArgumentCapacity];
-    const char* narrow[kMaxArguments + 1] = {"", "", "", nullptr};
+    const char* const narrow[kMaxArguments + 1] = {
+        argc > 0 && Narrow(argv[0], kShiftJis, program) ? program : nullptr,
+        argc == 2 && Narrow(argv[1], CP_UTF8, argument) ? argument : "",
+        "",
+        nullptr,
+    };
     const int count = argc < kMaxArguments ? argc : kMaxArguments;
-    if (argc > 0) {
-        narrow[0] = Narrow(argv[0], kShiftJis, program) ? program : nullptr;
-    }
-    if (argc == 2) {
-        narrow[1] = Narrow(argv[1], CP_UTF8, argument) ? argument : "";
-    }
     const int status = RunD88Cut(count, narrow, workspace, console);
     FlushOutputs();
     CloseConsole(argc == 2);
