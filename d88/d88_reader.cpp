@@ -1,45 +1,21 @@
 #include "d88/d88_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {
 
-// The image header.
-constexpr std::size_t kHeaderSize = 688;
-constexpr std::size_t kMediaTypeOffset = 27;
-constexpr std::size_t kDiskSizeOffset = 28;
-constexpr std::size_t kTrackTableOffset = 32;
+using d88layout::kHeaderSize;
+using d88layout::kSectorHeaderSize;
 
-// A sector record: this header, then its data.
-constexpr std::size_t kSectorHeaderSize = 16;
-constexpr std::size_t kSectorCountOffset = 4;
-constexpr std::size_t kDataSizeOffset = 14;
-
-// Size code N stands for 128 << N bytes.
-constexpr std::uint64_t kBaseSectorSize = 128;
 // No sector holds more than 64 KiB, so larger codes only ever serve a run
 // shorter than their chunk; capping the shift keeps it defined for any code.
 constexpr int kMaxSizeShift = 32;
 
 constexpr std::int64_t kNoImage = -1;
 
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 std::uint64_t ChunkSize(int n) {
-    return kBaseSectorSize << std::clamp(n, 0, kMaxSizeShift);
-}
-
-bool HasId(const std::uint8_t* header, int c, int h, int r, int n) {
-    return header[0] == c && header[1] == h && header[2] == r && header[3] == n;
+    return d88layout::kBaseSectorSize << std::clamp(n, 0, kMaxSizeShift);
 }
 
 }  // namespace
@@ -131,13 +107,26 @@ void D88Reader::IndexImages() {
     image_count = 0;
     while (image_count < kMaxImages) {
         const Bytes header = Fetch(offset, kHeaderSize);
-        if (header.size < kHeaderSize) {
-            return;
+        if (!header.Has(0, kHeaderSize)) {
+            break;
         }
         image_offsets[image_count] = offset;
         ++image_count;
-        offset += Le32(header.data + kDiskSizeOffset);
+        offset += header.Le32(d88layout::kDiskSize.offset);
     }
+    indexed_end = offset;
+}
+
+bool D88Reader::ImageCutShort(int index) const {
+    if (index < 0 || index >= image_count) {
+        return false;
+    }
+    const std::uint64_t end = index + 1 < image_count ? image_offsets[index + 1] : indexed_end;
+    return end > file_size;
+}
+
+bool D88Reader::MoreThanIndexed() const {
+    return image_count == kMaxImages && indexed_end < file_size && file_size - indexed_end >= kHeaderSize;
 }
 
 void D88Reader::ClearSelection() {
@@ -156,15 +145,15 @@ bool D88Reader::SelectImage(int index) {
         return false;
     }
     const Bytes header = Fetch(image_offsets[index], kHeaderSize);
-    if (header.size < kHeaderSize) {
+    if (!header.Has(0, kHeaderSize)) {
         return false;  // the file has failed since it was indexed
     }
     image_offset = static_cast<std::int64_t>(image_offsets[index]);
-    std::copy_n(header.data + kTrackTableOffset, sizeof track_table, track_table);
-    media_type = header.data[kMediaTypeOffset];
-    disk_size = Le32(header.data + kDiskSizeOffset);
-    for (std::size_t i = 0; i < kNameLength && header.data[i] != 0; ++i) {
-        name[i] = static_cast<char>(header.data[i]);
+    std::copy_n(header.data + d88layout::kTrackTable.offset, sizeof track_table, track_table);
+    media_type = header.Byte(d88layout::kMediaType.offset);
+    disk_size = header.Le32(d88layout::kDiskSize.offset);
+    for (std::size_t i = 0; i < kNameLength && header.Byte(d88layout::kName.offset + i) != 0; ++i) {
+        name[i] = static_cast<char>(header.Byte(d88layout::kName.offset + i));
     }
     return true;
 }
@@ -175,7 +164,8 @@ void D88Reader::SetSectorRange(int first, int last) {
 }
 
 std::uint32_t D88Reader::TrackOffset(int t) const {
-    return Le32(track_table + kTrackEntrySize * static_cast<std::size_t>(t));
+    const Bytes table = {.data = track_table, .size = sizeof track_table};
+    return table.Le32(d88layout::kTrackEntrySize * static_cast<std::size_t>(t));
 }
 
 bool D88Reader::IsUsable(int t) const {
@@ -186,27 +176,28 @@ bool D88Reader::IsUsable(int t) const {
     return offset != 0 && offset <= disk_size;
 }
 
-// The data of sector (c, h, r, n) as it stands in the window, at most
-// `limit` bytes; nothing when the sector cannot be found.
-D88Reader::Bytes D88Reader::FindSector(int t, int c, int h, int r, int n, std::size_t limit) {
-    constexpr Bytes kNotFound = {nullptr, 0};
+// Whether sector (c, h, r, n) is on track t, and its data as it stands in
+// the window, at most `limit` bytes.
+D88Reader::Found D88Reader::FindSector(int t, int c, int h, int r, int n, std::size_t limit) {
+    constexpr Found kNotFound = {};
     if (!IsUsable(t)) {
         return kNotFound;
     }
     std::uint64_t at = static_cast<std::uint64_t>(image_offset) + TrackOffset(t);
     for (std::uint64_t k = 0;; ++k) {
         const Bytes header = Fetch(at, kSectorHeaderSize);
-        if (header.size < kSectorHeaderSize) {
+        if (!header.Has(0, kSectorHeaderSize)) {
             return kNotFound;  // the track runs past the end of the file
         }
-        const std::uint16_t count = Le16(header.data + kSectorCountOffset);
-        const std::uint16_t size = Le16(header.data + kDataSizeOffset);
+        const std::uint16_t count = header.Le16(d88layout::kSectorCount.offset);
+        const std::uint16_t size = header.Le16(d88layout::kDataSize.offset);
         if (count == 0) {
             return kNotFound;
         }
-        if (HasId(header.data, c, h, r, n)) {
+        const std::size_t id = d88layout::kId.offset;
+        if (header.Byte(id) == c && header.Byte(id + 1) == h && header.Byte(id + 2) == r && header.Byte(id + 3) == n) {
             // Data cut short by the end of the file counts only what arrived.
-            return Fetch(at + kSectorHeaderSize, std::min<std::size_t>(size, limit));
+            return {.found = true, .data = Fetch(at + kSectorHeaderSize, std::min<std::size_t>(size, limit))};
         }
         if (k + 1 == count) {
             return kNotFound;
@@ -216,7 +207,7 @@ D88Reader::Bytes D88Reader::FindSector(int t, int c, int h, int r, int n, std::s
 }
 
 std::size_t D88Reader::ReadSector(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t limit) {
-    const Bytes data = FindSector(t, c, h, r, n, limit);
+    const Bytes data = FindSector(t, c, h, r, n, limit).data;
     std::copy_n(data.data, data.size, dest);
     return data.size;
 }
@@ -225,15 +216,21 @@ std::size_t D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8
                                    std::size_t skip) {
     const std::uint64_t full_chunk = ChunkSize(n);
     std::size_t done = 0;
+    last_run_end = RunEnd::Whole;
     while (done < total) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(full_chunk, total - done));
-        const Bytes data = FindSector(t, c, h, r, n, chunk);
-        if (data.size < chunk) {
+        const Found sector = FindSector(t, c, h, r, n, chunk);
+        if (!sector.found) {
+            last_run_end = RunEnd::SectorMissing;
+            return done;
+        }
+        if (!sector.data.Has(0, chunk)) {
+            last_run_end = RunEnd::SectorShort;
             return done;
         }
         if (done + chunk > skip) {
             const std::size_t from = skip > done ? skip - done : 0;
-            std::copy_n(data.data + from, chunk - from, dest + (done + from - skip));
+            std::copy_n(sector.data.data + from, chunk - from, dest + (done + from - skip));
         }
         done += chunk;
         if (r == last_sector) {
@@ -262,15 +259,17 @@ std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capa
     // A count of 0 never ends the listing; only the capacity or the file does.
     for (std::uint64_t k = 0; written + kIdSize <= capacity; ++k) {
         const Bytes header = Fetch(at, kSectorHeaderSize);
-        if (header.size < kSectorHeaderSize) {
+        if (!header.Has(0, kSectorHeaderSize)) {
             break;  // the track runs past the end of the file
         }
-        std::memcpy(dest + written, header.data, kIdSize);  // C, H, R, N open the header
+        for (std::size_t i = 0; i < kIdSize; ++i) {
+            dest[written + i] = header.Byte(d88layout::kId.offset + i);
+        }
         written += kIdSize;
-        if (k + 1 == Le16(header.data + kSectorCountOffset)) {
+        if (k + 1 == header.Le16(d88layout::kSectorCount.offset)) {
             break;
         }
-        at += kSectorHeaderSize + Le16(header.data + kDataSizeOffset);
+        at += kSectorHeaderSize + header.Le16(d88layout::kDataSize.offset);
     }
     return written;
 }

@@ -9,12 +9,50 @@
 
 #include "d88/input_file.h"
 
+// The D88 layout, field by field in file order. Every number is unsigned
+// little-endian; each field begins where the one before it ends.
+namespace d88layout {
+
+struct Field {
+    std::size_t offset;
+    std::size_t size;
+    constexpr std::size_t End() const { return offset + size; }
+};
+
+inline constexpr int kMaxImages = 64;  // images indexed in one file, at most
+inline constexpr int kTrackCount = 164;
+inline constexpr std::size_t kTrackEntrySize = 4;
+
+// The image header.
+inline constexpr Field kName = {.offset = 0, .size = 16};              // text padded with NUL bytes
+inline constexpr Field kUnread = {.offset = kName.End(), .size = 11};  // name terminator, reserved, write protect
+inline constexpr Field kMediaType = {.offset = kUnread.End(), .size = 1};
+inline constexpr Field kDiskSize = {.offset = kMediaType.End(), .size = 4};  // the whole image, header included
+// For each track index, where its first sector record lies from the start
+// of the image; 0 marks a track that is absent.
+inline constexpr Field kTrackTable = {.offset = kDiskSize.End(), .size = kTrackCount * kTrackEntrySize};
+inline constexpr std::size_t kHeaderSize = kTrackTable.End();
+static_assert(kHeaderSize == 688, "the track table ends the header");
+
+// A sector record: this header, then its data.
+inline constexpr Field kId = {.offset = 0, .size = 4};                             // C, H, R, N
+inline constexpr Field kSectorCount = {.offset = kId.End(), .size = 2};            // sectors on this track
+inline constexpr Field kSectorUnread = {.offset = kSectorCount.End(), .size = 8};  // density, deleted mark, status
+inline constexpr Field kDataSize = {.offset = kSectorUnread.End(), .size = 2};     // bytes of data that follow
+inline constexpr std::size_t kSectorHeaderSize = kDataSize.End();
+static_assert(kSectorHeaderSize == 16, "the data size ends the sector header");
+
+// Size code N stands for 128 << N bytes.
+inline constexpr std::uint64_t kBaseSectorSize = 128;
+
+}  // namespace d88layout
+
 class D88Reader {
 public:
-    static constexpr int kMaxImages = 64;
-    static constexpr int kTrackCount = 164;
-    static constexpr std::size_t kNameLength = 16;
-    static constexpr std::size_t kIdSize = 4;  // one listed record: C, H, R, N
+    static constexpr int kMaxImages = d88layout::kMaxImages;
+    static constexpr int kTrackCount = d88layout::kTrackCount;
+    static constexpr std::size_t kNameLength = d88layout::kName.size;
+    static constexpr std::size_t kIdSize = d88layout::kId.size;  // one listed record: C, H, R, N
     // The bytes one positional read brings in: more than any sector holds,
     // and a whole track of every common format.
     static constexpr std::size_t kWindowSize = std::size_t{64} * 1024;
@@ -44,6 +82,14 @@ public:
     const char* ImageName() const { return name; }
     int MediaType() const { return media_type; }
 
+    // Whether the file ends before image `index`'s header says the image
+    // does: some of its tracks cannot be there.
+    bool ImageCutShort(int index) const;
+    // Whether the file goes on, past the last image that could be indexed,
+    // with another whole header that the limit of images kept from being
+    // indexed.
+    bool MoreThanIndexed() const;
+
     // The sector numbers a run read restarts at, and moves on after, when it
     // steps from one track to the next.
     void SetSectorRange(int first, int last);
@@ -58,15 +104,39 @@ public:
     // receives the run from byte `skip` on.
     std::size_t ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
                             std::size_t skip = 0);
+    // How the last ReadSectors ended: with all it was asked, or at a sector
+    // that was not there (or a track that is not usable), or at one that
+    // holds less than its chunk.
+    enum class RunEnd { Whole, SectorMissing, SectorShort };
+    RunEnd LastRunEnd() const { return last_run_end; }
     // Writes the C, H, R, N of the track's sectors, in stored order, as 4-byte
     // records; returns the bytes written, at most `capacity`.
     std::size_t ListSectorIds(int t, std::uint8_t* dest, std::size_t capacity);
 
 private:
-    // Bytes of the file that arrived in the window, from some offset on.
+    // Bytes of the file that arrived, from some offset on. Every field is
+    // read through a check against what arrived; a field that did not
+    // arrive reads as 0, so that no read ever goes past the bytes.
     struct Bytes {
-        const std::uint8_t* data;
-        std::size_t size;
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+
+        bool Has(std::size_t at, std::size_t count) const { return at <= size && count <= size - at; }
+        std::uint8_t Byte(std::size_t at) const { return Has(at, 1) ? data[at] : std::uint8_t{0}; }
+        // Byte 0 lowest, assembled byte by byte, on any host.
+        std::uint16_t Le16(std::size_t at) const {
+            return Has(at, 2) ? static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8)) : std::uint16_t{0};
+        }
+        std::uint32_t Le32(std::size_t at) const {
+            return Has(at, 4) ? static_cast<std::uint32_t>(Le16(at)) | (static_cast<std::uint32_t>(Le16(at + 2)) << 16)
+                              : std::uint32_t{0};
+        }
+    };
+    // A sector looked for: whether its header was found, and as much of its
+    // data as arrived and was asked for.
+    struct Found {
+        bool found = false;
+        Bytes data;
     };
 
     void Close();
@@ -75,7 +145,7 @@ private:
     void IndexImages();
     bool IsUsable(int t) const;
     std::uint32_t TrackOffset(int t) const;
-    Bytes FindSector(int t, int c, int h, int r, int n, std::size_t limit);
+    Found FindSector(int t, int c, int h, int r, int n, std::size_t limit);
     Bytes Fetch(std::uint64_t offset, std::size_t count);
     Bytes Refill(std::uint64_t offset, std::size_t count);
 
@@ -84,13 +154,15 @@ private:
     int first_sector = 1;
     int last_sector = 16;
     std::uint64_t image_offsets[kMaxImages] = {};
+    // Where the image after the last one indexed would begin.
+    std::uint64_t indexed_end = 0;
     std::uint32_t disk_size = 0;
     std::int64_t image_offset = -1;  // -1: no image selected
     // As stored: offsets from the image start, little-endian, decoded on use.
-    static constexpr std::size_t kTrackEntrySize = 4;
-    std::uint8_t track_table[kTrackCount * kTrackEntrySize] = {};
+    std::uint8_t track_table[d88layout::kTrackTable.size] = {};
     int media_type = -1;
     char name[kNameLength + 1] = {};
+    RunEnd last_run_end = RunEnd::Whole;
 
     // The file as it was at Open: nothing at or past its end is ever read.
     std::uint64_t file_size = 0;

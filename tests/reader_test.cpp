@@ -165,7 +165,7 @@ TEST_F(ReaderTest, ReadSectorPlacesAtMostItsLimit) {
     EXPECT_EQ(Read(4, 2, 0, 1, 3, 4000), image.Data(4, 1));  // the data size, not the limit
 }
 
-TEST_F(ReaderTest, ReadSectorFindsBySAllFourIdBytesInAnyStoredOrder) {
+TEST_F(ReaderTest, ReadSectorFindsByAllFourIdBytesInAnyStoredOrder) {
     Image image;
     image.tracks[3] = {MakeSector(1, 1, 3, 2, 512), MakeSector(1, 1, 1, 2, 512), MakeSector(1, 1, 2, 3, 1024)};
     LoadAndSelect(image);
@@ -377,6 +377,46 @@ TEST_F(RunReadTest, StopsAtTheFirstAbsentOrShortSector) {
     reader.SetSectorRange(6, 6);
     EXPECT_EQ(Run(4, 2, 0, 6, 2, 1024), Concat({image.Data(4, 6), image.Data(5, 6)}));
     EXPECT_EQ(Run(6, 3, 0, 6, 2, 2048).size(), 1024U);  // track 8 has no R 6
+}
+
+struct RunEndCase {
+    const char* name;
+    int t;
+    int c;
+    int h;
+    int r;
+    std::size_t total;
+    std::size_t got;
+    D88Reader::RunEnd end;
+};
+
+// A run that stops tells why: a sector that is not there (or a track that
+// is not usable) from one that holds less than its chunk, as where the file
+// ends in the middle of its data.
+TEST_F(ReaderTest, RunTellsAnAbsentSectorFromAShortOne) {
+    Image image;
+    image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 600)};
+    image.tracks[3] = {MakeSector(1, 1, 1, 3, 1024)};
+    const Bytes whole = image.Build();
+    Load(Bytes(whole.begin(), whole.end() - 500));
+    ASSERT_TRUE(reader.SelectImage(0));
+    reader.SetSectorRange(1, 16);
+    using End = D88Reader::RunEnd;
+    const RunEndCase cases[] = {
+        {"whole, the last chunk no more than the short sector holds", 2, 1, 0, 1, 1624, 1624, End::Whole},
+        {"short sector", 2, 1, 0, 1, 2048, 1024, End::SectorShort},
+        {"absent sector", 2, 1, 0, 3, 1024, 0, End::SectorMissing},
+        {"track that is not usable", 9, 4, 1, 1, 1024, 0, End::SectorMissing},
+        {"data cut off by the end of the file", 3, 1, 1, 1, 1024, 0, End::SectorShort},
+        {"whole again after a shortfall", 2, 1, 0, 1, 1024, 1024, End::Whole},
+    };
+    for (const RunEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes dest(c.total, 0);
+        EXPECT_EQ(reader.ReadSectors(c.t, c.c, c.h, c.r, 3, dest.data(), c.total), c.got);
+        EXPECT_EQ(reader.LastRunEnd(), c.end);
+    }
+    EXPECT_FALSE(reader.Failed());
 }
 
 TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {

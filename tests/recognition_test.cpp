@@ -193,11 +193,9 @@ TEST(Recognition, ImageWithoutTrack2StopsTheRunAfterEarlierImages) {
 }
 
 TEST(Recognition, ImageWithoutBootSectorIsNotToldByAnEarlierOnes) {
-    // Original A's last run through the scratch area is its track-10 sector;
-    // let that carry disk A's signature where a boot sector would.
-    Image first = MakeKnownDisk(KnownDisk::OriginalA);
-    const std::string signature = "V2-MODE";
-    std::copy(signature.begin(), signature.end(), first.tracks[10][0].data.begin() + 34);
+    // The first image's boot sector, with disk A's signature, is the last
+    // one read before the second image's is looked for.
+    const Image first = MakeKnownDisk(KnownDisk::OriginalA);
     Image no_boot = MakeKnownDisk(KnownDisk::OriginalA, 1);
     no_boot.tracks.erase(0);
     Image short_boot = MakeKnownDisk(KnownDisk::OriginalA, 2);

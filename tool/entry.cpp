@@ -36,7 +36,6 @@ constexpr FormatRule kFormats[] = {
 // The boot sector, where the disk tells which of the set it is.
 constexpr int kBootTrack = 0;
 constexpr SectorAddress kBootSector = {.t = kBootTrack, .c = 0, .h = 0, .r = 1, .n = 1};
-constexpr std::size_t kBootSize = 256;
 
 struct Signature {
     Disk disk;
@@ -49,6 +48,11 @@ constexpr Signature kSignatures[] = {
     {.disk = Disk::A, .offset = 34, .bytes = "V2-MODE"},
     {.disk = Disk::B, .offset = 35, .bytes = "B-DISK"},
 };
+
+constexpr bool InBootSector(const Signature& signature) {
+    return signature.offset + signature.bytes.size() <= kBootSize;
+}
+static_assert(InBootSector(kSignatures[0]) && InBootSector(kSignatures[1]), "signatures lie in the boot sector");
 
 struct KnownDisk {
     Format format;
@@ -81,15 +85,15 @@ const FormatRule* FindFormat(std::uint8_t first_size_code, std::size_t listed) {
     return nullptr;
 }
 
-// Reads the boot sector into the scratch area and tells the disk by its
-// signature. The area is cleared first, so that an image without a boot
-// sector is never recognised by an earlier image's.
+// Reads the boot sector and tells the disk by its signature. The buffer is
+// cleared first, so that an image without a boot sector is never
+// recognised by an earlier image's.
 std::optional<Disk> IdentifyDisk(Workspace& workspace) {
-    std::fill_n(workspace.scratch, kBootSize, std::uint8_t{0});
+    std::fill_n(workspace.boot, kBootSize, std::uint8_t{0});
     const SectorAddress& at = kBootSector;
-    workspace.reader.ReadSector(at.t, at.c, at.h, at.r, at.n, workspace.scratch, kBootSize);
+    workspace.reader.ReadSector(at.t, at.c, at.h, at.r, at.n, workspace.boot, kBootSize);
     for (const Signature& signature : kSignatures) {
-        const std::string_view found(reinterpret_cast<const char*>(workspace.scratch) + signature.offset,
+        const std::string_view found(reinterpret_cast<const char*>(workspace.boot) + signature.offset,
                                      signature.bytes.size());
         if (found == signature.bytes) {
             return signature.disk;
@@ -107,12 +111,16 @@ const KnownDisk& FindKnownDisk(Format format, Disk disk) {
 Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     D88Reader& reader = workspace.reader;
     reader.SelectImage(index);
-    const std::size_t listed =
-        reader.ListSectorIds(kFormatTrack, workspace.assembly, kMaxListedIds * kIdSize) / kIdSize;
+    if (reader.ImageCutShort(index)) {
+        events.ImageCutShort(index);
+    }
+    // Listed apart from the assembly area, whose zeroed ranges it would blur.
+    std::uint8_t ids[kMaxListedIds * kIdSize] = {};
+    const std::size_t listed = reader.ListSectorIds(kFormatTrack, ids, sizeof ids) / kIdSize;
     if (listed == 0) {
         return Outcome::NoFormatTrack;
     }
-    const FormatRule* rule = FindFormat(workspace.assembly[kSizeCodeInId], listed);
+    const FormatRule* rule = FindFormat(ids[kSizeCodeInId], listed);
     if (rule == nullptr) {
         events.Examined(index, std::nullopt);
         return Outcome::PassedOver;
@@ -128,10 +136,23 @@ Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     return RunRecipe(workspace, events, known.recipe) ? Outcome::Cut : Outcome::CutWithFailures;
 }
 
+// The only options, each only as the one argument; every other argument,
+// "-h" and "-" among them, is a file name.
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+
 int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
     if (argc != 2) {
         events.BadCommandLine(argc > 0 ? argv[0] : nullptr);
         return kExitStopped;
+    }
+    if (argv[1] == kHelpOption) {
+        events.Help(argv[0]);
+        return kExitDone;
+    }
+    if (argv[1] == kVersionOption) {
+        events.Version();
+        return kExitDone;
     }
     if (!workspace.reader.Open(argv[1])) {
         events.CannotOpen();
@@ -150,6 +171,9 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
             return kExitStopped;  // later images are not examined; files written stay
         }
         any_failed = any_failed || outcome == Outcome::CutWithFailures;
+    }
+    if (workspace.reader.MoreThanIndexed()) {
+        events.ImagesNotExamined();
     }
     // Not 0 after a shortfall or a file not written: a script must tell a damaged run from a whole one.
     return any_failed ? kExitStepFailed : kExitDone;

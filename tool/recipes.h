@@ -65,5 +65,22 @@ inline constexpr Step kBackupB[] = {
 static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
               "every recipe must stay inside the assembly area");
 
+// How many places a recipe's writes into the assembly area begin or end at,
+// 0 aside: a cut writes from the first byte, a copy from where it lands.
+constexpr std::size_t AssemblyBounds(Recipe recipe) {
+    std::size_t bounds = 0;
+    for (const Step& step : recipe) {
+        bounds += step.kind == StepKind::CutToFile ? 1U : step.kind == StepKind::CopyToAssembly ? 2U : 0U;
+    }
+    return bounds;
+}
+
+// Every zeroed range of the area ends at one of those places, and no two
+// end at the same one, so the record of them never runs out of room.
+static_assert(AssemblyBounds(kOriginalA) + AssemblyBounds(kOriginalB) + AssemblyBounds(kBackupA) +
+                      AssemblyBounds(kBackupB) <=
+                  kMaxZeroRanges,
+              "the record of zeroed ranges must hold one for every place a write ends");
+
 // Every recipe, for what is sized from all of them.
 inline constexpr Recipe kAllRecipes[] = {kOriginalA, kOriginalB, kBackupA, kBackupB};

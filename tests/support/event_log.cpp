@@ -69,6 +69,14 @@ void EventLog::CannotOpen() {
     lines_.push_back(Event("cannotOpen"));
 }
 
+void EventLog::Help(const char* /*program*/) {
+    lines_.push_back(Event("help"));
+}
+
+void EventLog::Version() {
+    lines_.push_back(Event("version"));
+}
+
 void EventLog::Examined(int image, std::optional<DiskKind> disk) {
     lines_.push_back(Event("examined", Field("image", image) +
                                            Field("format", disk ? Quoted(JsonName(disk->format)) : "null") +

@@ -16,6 +16,8 @@ class EventLog final : public RunEvents {
 public:
     void BadCommandLine(const char* program) override;
     void CannotOpen() override;
+    void Help(const char* program) override;
+    void Version() override;
     void Examined(int image, std::optional<DiskKind> disk) override;
     void UnsupportedFormat(int image) override;
     void ImageCutShort(int image) override;

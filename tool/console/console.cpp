@@ -14,6 +14,9 @@ using terminal::Stream;
 
 terminal::Sinks sinks;
 
+// The build's version, from the project's.
+constexpr char kVersionNumber[] = D88CUT_VERSION;
+
 // Where a format takes its name, and then its reason.
 constexpr std::string_view kNameMark = "%s";
 // A line has at most this many marks: a name and a reason.
@@ -116,6 +119,16 @@ void ConsoleEvents::BadCommandLine(const char* program) {
 
 void ConsoleEvents::CannotOpen() {
     Complain(msg::kCannotOpen);
+}
+
+// The usage line as a bad command line gets it, but on standard output.
+void ConsoleEvents::Help(const char* program) {
+    Say(msg::kUsage, program != nullptr ? program : msg::kProgramName);
+    Say(msg::kHelp);
+}
+
+void ConsoleEvents::Version() {
+    Say(msg::kVersion, kVersionNumber);
 }
 
 void ConsoleEvents::Examined(int /*image*/, std::optional<DiskKind> disk) {

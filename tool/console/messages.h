@@ -133,6 +133,46 @@ inline constexpr WriteReason kWriteReasons[] = {
 };
 // clang-format on
 
+// --- Asked for by the one argument --help or --version. -----------------
+
+// After the usage line, on standard output, Japanese first:
+// D88 ファイルの中の既知のディスク 4 種類から DRIVER と MUS00-MUS07 を切り出し, カレントディレクトリに書き込みます.
+// オプションは --help と --version だけです. ほかの引数はすべてファイル名として扱います.
+// 終了ステータス: 0 成功, 1 中止, 2 読めなかった部分または書き込めなかったファイルあり.
+// Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.
+// The only options are --help and --version; any other argument is taken as a file name.
+// Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.
+inline constexpr Text kHelp = {
+    .sjis =
+        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x92\x86\x82\xcc\x8a\xf9\x92\x6d\x82\xcc\x83\x66\x83"
+        "\x42\x83\x58\x83\x4e 4 \x8e\xed\x97\xde\x82\xa9\x82\xe7 DRIVER \x82\xc6 MUS00-MUS07 \x82\xf0\x90"
+        "\xd8\x82\xe8\x8f\x6f\x82\xb5, \x83\x4a\x83\x8c\x83\x93\x83\x67\x83\x66\x83\x42\x83\x8c\x83\x4e"
+        "\x83\x67\x83\x8a\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb7.\n"
+        "\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xcd --help \x82\xc6 --version \x82\xbe\x82\xaf\x82"
+        "\xc5\x82\xb7. \x82\xd9\x82\xa9\x82\xcc\x88\xf8\x90\x94\x82\xcd\x82\xb7\x82\xd7\x82\xc4\x83\x74"
+        "\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xc6\x82\xb5\x82\xc4\x88\xb5\x82\xa2\x82\xdc\x82\xb7.\n"
+        "\x8f\x49\x97\xb9\x83\x58\x83\x65\x81\x5b\x83\x5e\x83\x58: 0 \x90\xac\x8c\xf7, 1 \x92\x86\x8e\x7e"
+        ", 2 \x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x95\x94\x95\xaa\x82\xdc\x82\xbd\x82\xcd\x8f"
+        "\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82"
+        "\xa0\x82\xe8.\n"
+        "Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.\n"
+        "The only options are --help and --version; any other argument is taken as a file name.\n"
+        "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n",
+    .utf8 =
+        "D88 ファイルの中の既知のディスク 4 種類から DRIVER と MUS00-MUS07 を切り出し, "
+        "カレントディレクトリに書き込みます.\n"
+        "オプションは --help と --version だけです. "
+        "ほかの引数はすべてファイル名として扱います.\n"
+        "終了ステータス: 0 成功, 1 中止, "
+        "2 読めなかった部分または書き込めなかったファイルあり.\n"
+        "Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.\n"
+        "The only options are --help and --version; any other argument is taken as a file name.\n"
+        "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n",
+};
+
+// The program and its version; %s is the version.
+inline constexpr Text kVersion = {.sjis = "d88cut %s\n", .utf8 = "d88cut %s\n"};
+
 // --- Only in a console window of the program's own (Windows, started from
 // Explorer), which would otherwise close before anyone reads it: which file
 // is cut where, what the run came to, and a wait for Enter. Shown as their
@@ -346,6 +386,8 @@ inline constexpr Text kAll[] = {
     kShortfall,
     kCannotWrite,
     kFolderNotFlushed,
+    kHelp,
+    kVersion,
     kDroppedFile,
     kOutputFolder,
     kFolderNotEntered,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/path_limits.h"
@@ -17,8 +18,11 @@ namespace {
 Workspace workspace;
 ConsoleEvents console;
 
-// A dropped file's own name, by which it is opened in its folder.
-char dropped_name[os::kLongestPathUtf8];
+// A dropped file's own name, by which it is opened in its folder, after
+// "./", so that a file named like an option (--help) is still cut.
+constexpr char kHere[] = "./";
+constexpr std::size_t kHereSize = sizeof kHere - 1;
+char dropped_name[kHereSize + os::kLongestPathUtf8] = "./";
 
 // Which status of several runs the window ends with: a run that stopped
 // outweighs one whose steps failed, and that one a run that was done.
@@ -41,8 +45,9 @@ int Worse(int a, int b) {
 // stays in the areas.
 void Renew(Workspace& areas) {
     areas.reader.Open(nullptr);
-    std::fill(std::begin(areas.scratch), std::end(areas.scratch), std::uint8_t{0});
+    std::fill(std::begin(areas.boot), std::end(areas.boot), std::uint8_t{0});
     std::fill(std::begin(areas.assembly), std::end(areas.assembly), std::uint8_t{0});
+    areas.zeros = {};
 }
 
 // The file's name as a person knows it: what follows its last separator.
@@ -59,7 +64,7 @@ int CutDropped(const char* program, const char* path, bool first) {
         Renew(workspace);
     }
     ShowDroppedFile(lines, ShownName(path), first);
-    if (!EnterFolderOf(path, dropped_name)) {
+    if (!EnterFolderOf(path, std::span(dropped_name).subspan(kHereSize))) {
         ShowText(lines, msg::kFolderNotEntered);
         return kExitStopped;
     }

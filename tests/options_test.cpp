@@ -1,0 +1,83 @@
+// The two options, --help and --version, each only as the one argument;
+// every other argument is a file name. Run end to end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/d88_builder.h"
+#include "support/expected.h"
+#include "support/known_disks.h"
+#include "support/sandbox.h"
+
+namespace d88test {
+namespace {
+
+constexpr char kHelpSummary[] =
+    "D88 ファイルの中の既知のディスク 4 種類から DRIVER と MUS00-MUS07 を切り出し, "
+    "カレントディレクトリに書き込みます.\n"
+    "オプションは --help と --version だけです. ほかの引数はすべてファイル名として扱います.\n"
+    "終了ステータス: 0 成功, 1 中止, 2 読めなかった部分または書き込めなかったファイルあり.\n"
+    "Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.\n"
+    "The only options are --help and --version; any other argument is taken as a file name.\n"
+    "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n";
+
+TEST(Options, HelpPrintsTheUsageLineAndASummaryToStandardOutput) {
+    Sandbox box;
+    const RunResult run = box.Run({"--help"}, {.argv0 = "/opt/d88/cutter"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Usage: /opt/d88/cutter [d88file]\n" + Sjis(kHelpSummary));
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.files.empty());
+}
+
+TEST(Options, VersionPrintsTheProgramAndItsVersion) {
+    Sandbox box;
+    const RunResult run = box.Run({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("d88cut ") + D88CUT_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.files.empty());
+}
+
+// Anything else that looks like an option is a D88 file like any other:
+// in the working directory under that name, it is cut.
+TEST(Options, EveryOtherArgumentIsAFileName) {
+    const Image image = MakeKnownDisk(KnownDisk::OriginalB);
+    for (const char* name : {"-h", "-", "--", "-V", "--HELP", "--help=1"}) {
+        SCOPED_TRACE(name);
+        Sandbox box;
+        WriteFile(box.Work() / name, image.Build());
+        const RunResult run = box.Run({name});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalB));
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalB, image), {{name, image.Build()}})));
+    }
+}
+
+// A file called --help is reached by a path.
+TEST(Options, FileCalledHelpIsCutByItsPath) {
+    Sandbox box;
+    const Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    WriteFile(box.Work() / "--help", image.Build());
+    const RunResult run = box.Run({"./--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
+    EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalA, image), {{"--help", image.Build()}})));
+}
+
+TEST(Options, OptionBesideAnotherArgumentIsABadCommandLine) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help", "disk.d88"}, std::vector<std::string>{"disk.d88", "--version"}}) {
+        Sandbox box;
+        const RunResult run = box.Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Usage: d88cut [d88file]\n");
+        EXPECT_TRUE(run.files.empty());
+    }
+}
+
+}  // namespace
+}  // namespace d88test
