@@ -40,9 +40,17 @@ const Report = (() => {
           lastCut.set(event.name, file);
           break;
         }
-        case 'leftAsZeros':
-          lastCut.get(event.name)?.zeros.push({ from: event.from, to: event.to, why: event.why });
+        case 'leftAsZeros': {
+          // Ranges that meet, for the same reason, are told as one.
+          const zeros = lastCut.get(event.name)?.zeros;
+          const before = zeros?.at(-1);
+          if (before !== undefined && before.to === event.from && before.why === event.why) {
+            before.to = event.to;
+          } else {
+            zeros?.push({ from: event.from, to: event.to, why: event.why });
+          }
           break;
+        }
         case 'notWritten':
           disk?.notWritten.push({ name: event.name, why: null });
           break;

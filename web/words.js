@@ -50,7 +50,7 @@ const Words = (() => {
     noKnownDisk: 'This D88 file holds no disk that this page knows, so nothing was cut.',
     unsupportedAt: (image) => `Image ${image} has no usable format track (track 2), so the run stopped there; ` +
       'the images after it were not examined.',
-    unexpected: (status) => `The run ended with code ${status}, which this page does not explain.`,
+    unexpected: (status) => `The run ended in a way this page does not expect (code ${status}).`,
     disks: (n, kinds) => (n === 1 ? `This file holds 1 known disk: ${kinds}.` :
       `This file holds ${n} known disks: ${kinds}.`),
     diskKind: (format, disk) => `${format} disk ${disk}`,
@@ -146,7 +146,7 @@ const Words = (() => {
     noKnownDisk: 'この D88 ファイルには、このページが知っているディスクがないので、何も切り出していません。',
     unsupportedAt: (image) => `イメージ ${image} には使えるフォーマットトラック（トラック 2）がないので、そこで処理を止めました。` +
       'それより後のイメージは調べていません。',
-    unexpected: (status) => `処理はコード ${status} で終わりました。このページではその意味を説明できません。`,
+    unexpected: (status) => `予期しない形で処理が終了しました（コード ${status}）。`,
     disks: (n, kinds) => `このファイルには既知のディスクが ${n} 枚入っています：${kinds}。`,
     diskKind: (format, disk) => `${format} 形式のディスク ${disk}`,
     diskKindTimes: (format, disk, n) => `${format} 形式のディスク ${disk}（${n} 枚）`,

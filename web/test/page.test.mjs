@@ -350,6 +350,32 @@ for (const language of ['en', 'ja']) {
           noErrors(page);
         });
 
+        test('a file changed after it was chosen gets a message', async () => {
+          const changing = join(scratch, `changing-${language}-${mode === 'served' ? 's' : 'd'}.d88`);
+          cpSync(byName.original_a.input, changing);
+          const before = Number(await page.evaluate(() => document.getElementById('result').dataset.picks));
+          // The page's read is held until the file has changed under it, which the browser then refuses.
+          await page.evaluate(() => {
+            const real = File.prototype.arrayBuffer;
+            File.prototype.arrayBuffer = function held() {
+              File.prototype.arrayBuffer = real;
+              return new Promise((resolveRead) => {
+                window.releaseRead = () => resolveRead(real.call(this));
+              });
+            };
+          });
+          await page.setInputFiles('#file', changing);
+          await page.waitForFunction(() => typeof window.releaseRead === 'function');
+          writeFileSync(changing, 'changed');
+          await page.evaluate(() => window.releaseRead());
+          await settled(page, before);
+          const got = await shown(page);
+          assert.equal(got.view, 'problem');
+          assert.match(got.plainText, language === 'ja' ? /を読めませんでした。選んだ後に移動・変更・削除/ :
+            /could not be read\. It may have been moved, changed or deleted/);
+          assert.deepEqual(page.errors.splice(0).filter((e) => !/ERR_UPLOAD_FILE_CHANGED|NotReadable/.test(e)), []);
+        });
+
         test('a large file then a small one at once: the small one\'s result stays', async () => {
           const small = byName.original_b;
           await pick(page, large, small.input);

@@ -33,13 +33,13 @@ const plain = (value) => JSON.parse(JSON.stringify(value));
 const zerosOf = (report) => plain(report.disks.map((disk) => disk.files.map((f) => `${f.name}:${f.zeros.map((z) => `${z.from}-${z.to}`)}`)));
 const summaryOf = (report) => plain(Report.summary(report).map((s) => s.key));
 
-test('a zero range is told of the file it names, not of the one cut next or before', () => {
+test('a zero range is told of the file it names, not of the one cut next or before, and ranges that meet as one', () => {
   const report = Report.of([
     examined(0, 'Backup', 'A'),
     cut('DRIVER', 4096), kept('DRIVER'),
     { type: 'runFellShort', why: 'sectorMissing' },
     cut('MUS00', 1792), kept('MUS00'), cut('MUS01', 1792), kept('MUS01'),
-    cut('MUS02', 1536), zeros('MUS02', 1024, 1280), kept('MUS02'),
+    cut('MUS02', 1536), zeros('MUS02', 1024, 1152), zeros('MUS02', 1152, 1280), kept('MUS02'),
     cut('MUS03', 2048), kept('MUS03'),
     finished(2),
   ], D88);
@@ -50,12 +50,12 @@ test('a zero range is told of the file it names, not of the one cut next or befo
 
 test('a whole run is whole, and a run of several disks keeps each disk\'s own files', () => {
   const report = Report.of([
-    examined(0, 'Original', 'A'), cut('MUS00', 1792), kept('MUS00'),
+    examined(0, 'Original', 'A'), cut('MUS00', 1792), kept('MUS00'), cut('MUS01', 1792), kept('MUS01'),
     examined(1, null, null),
     examined(2, 'Backup', 'A'), cut('MUS00', 1792), zeros('MUS00', 0, 1024), kept('MUS00'),
     finished(2),
   ], D88);
-  assert.deepEqual(zerosOf(report), [['MUS00:'], ['MUS00:0-1024']]);
+  assert.deepEqual(zerosOf(report), [['MUS00:', 'MUS01:'], ['MUS00:0-1024']]);
   assert.equal(report.kept.get('MUS00'), report.disks[1].files[0]);
   assert.deepEqual(summaryOf(Report.of([examined(0, 'Original', 'B'), cut('MUS05', 256), kept('MUS05'), finished(0)],
                                        D88)), ['allWhole']);
