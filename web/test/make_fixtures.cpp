@@ -1,16 +1,17 @@
 // Writes the browser test's cases into a folder: for each, the D88 file the
-// page is given and what the tool must make of it, from the same
-// expectations as the end-to-end tests.
+// page is given, the events the tool's core reports for it when run here in
+// this process (which the page must receive alike), and, where the
+// end-to-end expectations state them, what the tool must print and leave.
 //
 //   DIR/cases.txt             one case name a line
-//   DIR/disks.json            the files each known disk gives, in the order
-//                             written, and those it puts together from pieces,
-//                             taken from the tool's recipes: the page keeps the
-//                             same table, and the browser test holds it to this
 //   DIR/NAME/input.d88        the file picked in the page
-//   DIR/NAME/status           the exit status, as text
-//   DIR/NAME/stdout, stderr   the console bytes
-//   DIR/NAME/files/FILE       every file cut
+//   DIR/NAME/events.json      the run's events, as the page receives them
+//   DIR/NAME/zeros.json       where the case is a damaged disk: for each
+//                             image, the byte ranges of each file that the
+//                             damage leaves as zeros, from the builder
+//   DIR/NAME/status           the exit status, as text  } where the case
+//   DIR/NAME/stdout, stderr   the console bytes         } states what the
+//   DIR/NAME/files/FILE       every file left           } tool must do
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,21 +19,28 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/d88_builder.h"
 #include "support/damage_cases.h"
+#include "support/event_log.h"
 #include "support/expected.h"
 #include "support/known_disks.h"
 #include "support/platform.h"
-#include "tool/recipes.h"
+#include "tool/entry.h"
 
 namespace {
 
 using namespace d88test;
 namespace fs = std::filesystem;
+
+// Byte ranges [from, to) of a file, by file name, by image.
+using ZeroRanges = std::map<int, std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>>>;
 
 struct Case {
     std::string name;
@@ -41,6 +49,8 @@ struct Case {
     std::string out;
     std::string err;
     Files files;
+    bool stated = true;  // whether status, out, err and files are what the tool must do
+    ZeroRanges zeros;
 };
 
 constexpr std::size_t kMostDisks = 64;
@@ -70,20 +80,76 @@ constexpr Damaged kDamaged[] = {
     {.name = "damaged-backup-a-driver", .damage = "Backup A: track 2 holds R 9 in place of sector 3"},
 };
 
-// Each known disk's recipe, under the words its recognition line names it by.
-struct DiskRecipe {
-    const char* name;
-    Recipe recipe;
-};
-constexpr DiskRecipe kDiskRecipes[] = {
-    {.name = "Original A", .recipe = kOriginalA},
-    {.name = "Original B", .recipe = kOriginalB},
-    {.name = "Backup A", .recipe = kBackupA},
-    {.name = "Backup B", .recipe = kBackupB},
-};
-
 Bytes AsBytes(const std::string& text) {
     return {text.begin(), text.end()};
+}
+
+// Where a damaged file holds zeros that the whole one does not: each run of
+// zeros that takes in a byte the damage changed, from the first such byte
+// to the last.
+std::vector<std::pair<std::size_t, std::size_t>> ZerosIn(const Bytes& damaged, const Bytes& whole) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t i = 0; i < damaged.size() && i < whole.size();) {
+        if (damaged[i] != 0) {
+            ++i;
+            continue;
+        }
+        std::size_t first = damaged.size();
+        std::size_t last = 0;
+        for (; i < damaged.size() && damaged[i] == 0; ++i) {
+            if (i < whole.size() && whole[i] != 0) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        if (first <= last) {
+            ranges.emplace_back(first, last + 1);
+        }
+    }
+    return ranges;
+}
+
+// A zip as an archiver stores a D88 file in one: what a user drops who has
+// not unpacked it.
+Bytes ZipHolding(const std::string& name, const Bytes& content) {
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (std::uint8_t byte : content) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc & 1U) != 0 ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
+        }
+    }
+    crc ^= 0xFFFFFFFFU;
+    const auto size = static_cast<std::uint32_t>(content.size());
+    const auto name_size = static_cast<std::uint16_t>(name.size());
+    Bytes zip;
+    const auto le = [&zip](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            zip.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    };
+    le(0x04034B50U, 4);  // local header
+    le(20, 2), le(0, 2), le(0, 2), le(0, 2), le(0x21, 2), le(crc, 4), le(size, 4), le(size, 4), le(name_size, 2),
+        le(0, 2);
+    zip.insert(zip.end(), name.begin(), name.end());
+    zip.insert(zip.end(), content.begin(), content.end());
+    const auto central = static_cast<std::uint32_t>(zip.size());
+    le(0x02014B50U, 4);  // central directory
+    le(20, 2), le(20, 2), le(0, 2), le(0, 2), le(0, 2), le(0x21, 2), le(crc, 4), le(size, 4), le(size, 4),
+        le(name_size, 2), le(0, 2), le(0, 2), le(0, 2), le(0, 2), le(0, 4), le(0, 4);
+    zip.insert(zip.end(), name.begin(), name.end());
+    const auto central_size = static_cast<std::uint32_t>(zip.size()) - central;
+    le(0x06054B50U, 4);  // end of central directory
+    le(0, 2), le(0, 2), le(1, 2), le(1, 2), le(central_size, 4), le(central, 4), le(0, 2);
+    return zip;
+}
+
+Bytes Concatenated(const std::vector<Bytes>& images) {
+    Bytes file;
+    for (const Bytes& image : images) {
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    return file;
 }
 
 std::vector<Case> Cases() {
@@ -152,7 +218,14 @@ std::vector<Case> Cases() {
         for (int i = 0; i < c->wrong_image_messages; ++i) {
             broken.err += WrongImage();
         }
-        broken.files = c->files(ExpectedFiles(c->disk, MakeKnownDisk(c->disk)), damaged);
+        const Files whole = ExpectedFiles(c->disk, MakeKnownDisk(c->disk));
+        broken.files = c->files(whole, damaged);
+        for (const auto& [name, bytes] : broken.files) {
+            const auto ranges = whole.count(name) != 0 ? ZerosIn(bytes, whole.at(name)) : decltype(ZerosIn({}, {})){};
+            if (!ranges.empty()) {
+                broken.zeros[0][name] = ranges;
+            }
+        }
         cases.push_back(broken);
     }
 
@@ -176,41 +249,89 @@ std::vector<Case> Cases() {
     }
     cases.push_back(
         {.name = "not-d88", .input = AsBytes(text), .status = 1, .err = platform::Sjis("未対応のディスク形式です.\n")});
+
+    // Files that are no D88 file: a zip holding one, and random bytes.
+    cases.push_back({.name = "zip-file",
+                     .input = ZipHolding("disks.d88", MakeKnownDisk(KnownDisk::OriginalA).Build()),
+                     .stated = false});
+    cases.push_back({.name = "random-bytes", .input = Pattern(77, 65536), .stated = false});
+
+    // More images than are examined: the six after the 64th change nothing.
+    Case seventy = most;
+    seventy.name = "seventy-images";
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        const Bytes more = MakeKnownDisk(KnownDisk::BackupB, 1000 + i).Build();
+        seventy.input.insert(seventy.input.end(), more.begin(), more.end());
+    }
+    cases.push_back(seventy);
+
+    // The demo file as a download that stopped part-way.
+    constexpr std::size_t kCutAt = 60000;
+    Bytes cut = MakeDemoFile();
+    cut.resize(std::min(cut.size(), kCutAt));
+    cases.push_back({.name = "cut-short", .input = cut, .stated = false});
+
+    // Both formats of disk A: each one's files are its own.
+    Case both{.name = "original-then-backup"};
+    const Image original = MakeKnownDisk(KnownDisk::OriginalA);
+    const Image backup = MakeKnownDisk(KnownDisk::BackupA, kDemoSalt);
+    both.input = Concatenated({original.Build(), backup.Build()});
+    both.out = CleanRunOutput(KnownDisk::OriginalA) + CleanRunOutput(KnownDisk::BackupA);
+    both.files = Merge(ExpectedFiles(KnownDisk::OriginalA, original), ExpectedFiles(KnownDisk::BackupA, backup));
+    cases.push_back(both);
     return cases;
 }
 
-// The files a recipe writes, in order, as a JSON list: every file, or only
-// those it puts together from pieces.
-std::string FilesJson(Recipe recipe, bool assembled_only) {
-    std::string list = "[";
-    const char* separator = "";
-    for (const Step& step : recipe) {
-        const bool writes =
-            step.kind == StepKind::WriteAssembly || (step.kind == StepKind::CutToFile && !assembled_only);
-        if (writes) {
-            list += std::string(separator) + "\"" + step.file + "\"";
-            separator = ", ";
-        }
-    }
-    return list + "]";
+// The core run here on the case's file, in a folder of its own that is
+// removed after, its events kept.
+std::string EventsOf(const fs::path& input, const fs::path& scratch) {
+    fs::create_directories(scratch);
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch);
+    const auto workspace = std::make_unique<Workspace>();  // zero, as at process start
+    EventLog log;
+    const std::string path = input.string();
+    const char* argv[] = {"d88cut", path.c_str()};
+    RunD88Cut(2, argv, *workspace, log);
+    fs::current_path(before);
+    fs::remove_all(scratch);
+    return log.Json();
 }
 
-// {"Original A": {"files": ["DRIVER", ...], "assembled": ["MUS02"]}, ...}
-std::string DisksJson() {
-    std::string json;
-    const char* separator = "{\n";
-    for (const DiskRecipe& disk : kDiskRecipes) {
-        json += std::string(separator) + "  \"" + disk.name + "\": {\"files\": " + FilesJson(disk.recipe, false) +
-                ", \"assembled\": " + FilesJson(disk.recipe, true) + "}";
-        separator = ",\n";
+std::string ZerosJson(const ZeroRanges& zeros) {
+    std::string json = "{";
+    const char* image_separator = "";
+    for (const auto& [image, files] : zeros) {
+        json += std::string(image_separator) + "\"" + std::to_string(image) + "\": {";
+        const char* file_separator = "";
+        for (const auto& [name, ranges] : files) {
+            json += std::string(file_separator) + "\"" + name + "\": [";
+            const char* range_separator = "";
+            for (const auto& [from, to] : ranges) {
+                json += std::string(range_separator) + "[" + std::to_string(from) + ", " + std::to_string(to) + "]";
+                range_separator = ", ";
+            }
+            json += "]";
+            file_separator = ", ";
+        }
+        json += "}";
+        image_separator = ", ";
     }
-    return json + "\n}\n";
+    return json + "}\n";
 }
 
 void WriteCase(const fs::path& dir, const Case& c) {
     const fs::path at = dir / c.name;
-    fs::create_directories(at / "files");
+    fs::create_directories(at);
     WriteFile(at / "input.d88", c.input);
+    WriteFile(at / "events.json", AsBytes(EventsOf(fs::absolute(at / "input.d88"), dir / ".run")));
+    if (!c.zeros.empty()) {
+        WriteFile(at / "zeros.json", AsBytes(ZerosJson(c.zeros)));
+    }
+    if (!c.stated) {
+        return;
+    }
+    fs::create_directories(at / "files");
     WriteFile(at / "status", AsBytes(std::to_string(c.status) + "\n"));
     WriteFile(at / "stdout", AsBytes(c.out));
     WriteFile(at / "stderr", AsBytes(c.err));
@@ -236,7 +357,6 @@ int main(int argc, char** argv) {
             names += c.name + "\n";
         }
         WriteFile(dir / "cases.txt", AsBytes(names));
-        WriteFile(dir / "disks.json", AsBytes(DisksJson()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
