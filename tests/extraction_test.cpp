@@ -129,8 +129,10 @@ TEST(Extraction, NameTakenByAFifoIsReportedAndLeftAsItIs) {
     Files files = ExpectedFiles(KnownDisk::OriginalA, image);
     files.erase("MUS04");
     files["MUS04|"] = {};
-    ExpectRun(box.RunOn(image.Build()),
-              {.status = 2, .out = CleanRunOutput(KnownDisk::OriginalA), .err = CannotWrite("MUS04", kNotAFile), .files = files});
+    ExpectRun(box.RunOn(image.Build()), {.status = 2,
+                                         .out = CleanRunOutput(KnownDisk::OriginalA),
+                                         .err = CannotWrite("MUS04", kNotAFile),
+                                         .files = files});
 }
 
 // A write that fails part-way leaves the earlier file of that name whole,

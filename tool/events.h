@@ -53,10 +53,9 @@ struct RunEvents {
     virtual void BadCommandLine(const char* program) = 0;
     virtual void CannotOpen() = 0;
     // The one argument asked for the usage and a summary (--help), or for
-    // the version (--version); nothing else happens in such a run. Edges
-    // that are never given these arguments need not say anything.
-    virtual void Help(const char* /*program*/) {}
-    virtual void Version() {}
+    // the version (--version); nothing else happens in such a run.
+    virtual void Help(const char* program) = 0;
+    virtual void Version() = 0;
     // Image `image` (0-based) was looked at: one of the known disks, or none.
     virtual void Examined(int image, std::optional<DiskKind> disk) = 0;
     // Image `image` has no usable format track; no later image is examined.

@@ -32,6 +32,8 @@ public:
     explicit WindowSummary(RunEvents& inner) : inner_(inner) {}
 
     void BadCommandLine(const char* program) override { inner_.BadCommandLine(program); }
+    void Help(const char* program) override { inner_.Help(program); }
+    void Version() override { inner_.Version(); }
     void CannotOpen() override;
     void Examined(int image, std::optional<DiskKind> disk) override;
     void UnsupportedFormat(int image) override;

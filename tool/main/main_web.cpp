@@ -109,6 +109,8 @@ class PageEvents final : public RunEvents {
 public:
     void BadCommandLine(const char* /*program*/) override { JsonEvent("badCommandLine").Send(); }
     void CannotOpen() override { JsonEvent("cannotOpen").Send(); }
+    void Help(const char* /*program*/) override { JsonEvent("help").Send(); }
+    void Version() override { JsonEvent("version").Send(); }
     void Examined(int image, std::optional<DiskKind> disk) override {
         JsonEvent event("examined");
         event.Number("image", image);
@@ -143,6 +145,13 @@ public:
             .Send();
     }
     void Kept(const char* name) override { JsonEvent("kept").Text("name", name).Send(); }
+    void FolderNotFlushed(const char* folder, WriteFailure failure) override {
+        JsonEvent("folderNotFlushed")
+            .Text("folder", folder)
+            .Text("why", NameOf(failure.why))
+            .Number("code", failure.code)
+            .Send();
+    }
     void InputFailed() override { JsonEvent("inputFailed").Send(); }
     void Finished(int status) override { JsonEvent("finished").Number("status", status).Send(); }
 };
@@ -160,6 +169,14 @@ public:
     void CannotOpen() override {
         first_.CannotOpen();
         second_.CannotOpen();
+    }
+    void Help(const char* program) override {
+        first_.Help(program);
+        second_.Help(program);
+    }
+    void Version() override {
+        first_.Version();
+        second_.Version();
     }
     void Examined(int image, std::optional<DiskKind> disk) override {
         first_.Examined(image, disk);
@@ -200,6 +217,10 @@ public:
     void Kept(const char* name) override {
         first_.Kept(name);
         second_.Kept(name);
+    }
+    void FolderNotFlushed(const char* folder, WriteFailure failure) override {
+        first_.FolderNotFlushed(folder, failure);
+        second_.FolderNotFlushed(folder, failure);
     }
     void InputFailed() override {
         first_.InputFailed();

@@ -86,6 +86,10 @@ const SAYS = {
   },
   'cut-short': { summary: { en: /shorter than its own headers say: perhaps its download did not finish/,
                             ja: /ヘッダーに書かれた大きさより短く.*ダウンロードが途中で終わった/ } },
+  // An image whose header claims gigabytes more than the file holds: all it
+  // holds is read, and the file is still told to be shorter than it says.
+  'size-2gib-further': { summary: { en: /^The file is shorter than its own headers say/, ja: /ヘッダーに書かれた大きさより短く/ } },
+  'size-3gib-further': { summary: { en: /^The file is shorter than its own headers say/, ja: /ヘッダーに書かれた大きさより短く/ } },
   'not-d88': { summary: { en: /^This is not a D88 file: nothing in it looks like a disk image/, ja: /^これは D88 ファイルではありません。/ } },
   'random-bytes': { summary: { en: /^This is not a D88 file/, ja: /^これは D88 ファイルではありません。/ } },
   'zip-file': { summary: { en: /^This is a zip file, not a D88 file\. Unpack it first/, ja: /^これは ZIP ファイルで、.*先に展開して/ } },
