@@ -101,7 +101,7 @@ TEST(Outputs, FolderThatCannotBeFlushedIsReportedAndFailsTheRun) {
     const RunResult run = box.RunWithFaults("fsync:1:EIO", {Utf8(box.WriteImage(image.Build()))});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, CleanRunOutput(kDisk));
-    EXPECT_EQ(run.err, Sjis("フォルダ " + Utf8(fs::canonical(box.Work())) + " への書き込みを確定できません (" +
+    EXPECT_EQ(run.err, Sjis("フォルダー " + Utf8(fs::canonical(box.Work())) + " への書き込みを確定できません (" +
                             ErrorNumber(EIO) + ").\n"));
     EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(kDisk, image)));
 }

@@ -110,9 +110,9 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
                  e.Finished(2);
              },
          .shown = Written(1) + kNotWrittenHead +
-                  "  MUS00: その名前のフォルダーなどがあります / a folder or something else that is not a file is at "
-                  "the name\n"
-                  "  MUS01: ほかのプログラムが使用中です / in use by another program\n"
+                  "  MUS00: フォルダーなどファイルでないものがあります / a folder or something else that is not a file "
+                  "is there\n"
+                  "  MUS01: ほかのプログラムが使用中です / another program is using it\n"
                   "  MUS02: エラー 1117 / error 1117\n"},
         {.name = "a folder that takes no file",
          .run =

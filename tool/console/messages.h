@@ -76,20 +76,23 @@ inline constexpr Text kCannotWrite = {
     .utf8 = "%s に書き込めません (%s).\n",
 };
 
-// フォルダ %s への書き込みを確定できません (%s).
+// フォルダー %s への書き込みを確定できません (%s).
 // The folder could not be flushed after the files were renamed into it, so
 // the renames may not survive a power cut; %s the folder, then the reason.
 inline constexpr Text kFolderNotFlushed = {
     .sjis =
-        "\x83\x74\x83\x48\x83\x8b\x83\x5f %s \x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xf0"
+        "\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b %s \x82\xd6\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xf0"
         "\x8a\x6d\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1 (%s).\n",
-    .utf8 = "フォルダ %s への書き込みを確定できません (%s).\n",
+    .utf8 = "フォルダー %s への書き込みを確定できません (%s).\n",
 };
 
 // Why a name could not be written, as the reason in the two lines above.
 struct WriteReason {
     WriteError why;
     Text text;
+    // The same in English, for the window of the program's own, which
+    // shows each text in both languages.
+    std::string_view english;
 };
 
 // clang-format off
@@ -97,39 +100,47 @@ inline constexpr WriteReason kWriteReasons[] = {
     // ディスクがいっぱいです (the disk is full)
     {.why = WriteError::DiskFull, .text = {
         .sjis = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7",
-        .utf8 = "ディスクがいっぱいです"}},
+        .utf8 = "ディスクがいっぱいです"},
+     .english = "the disk is full"},
     // 書き込みが許可されていません (writing is not permitted: no permission, or a read-only file)
     {.why = WriteError::NotPermitted, .text = {
         .sjis = "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xaa\x8b\x96\x89\xc2\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
                 "\x82\xb9\x82\xf1",
-        .utf8 = "書き込みが許可されていません"}},
-    // フォルダなどファイルでないものがあります (a folder or something else that is not a file is there)
+        .utf8 = "書き込みが許可されていません"},
+     .english = "writing is not permitted"},
+    // フォルダーなどファイルでないものがあります (a folder or something else that is not a file is there)
     {.why = WriteError::NotAFile, .text = {
-        .sjis = "\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc8\x82\xc7\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xc8"
+        .sjis = "\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc8\x82\xc7\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xc8"
                 "\x82\xa2\x82\xe0\x82\xcc\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
-        .utf8 = "フォルダなどファイルでないものがあります"}},
+        .utf8 = "フォルダーなどファイルでないものがあります"},
+     .english = "a folder or something else that is not a file is there"},
     // ほかのプログラムが使用中です (another program is using it)
     {.why = WriteError::InUse, .text = {
         .sjis = "\x82\xd9\x82\xa9\x82\xcc\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xaa\x8e\x67\x97\x70\x92\x86"
                 "\x82\xc5\x82\xb7",
-        .utf8 = "ほかのプログラムが使用中です"}},
+        .utf8 = "ほかのプログラムが使用中です"},
+     .english = "another program is using it"},
     // 読み取り専用のドライブです (the drive is read-only)
     {.why = WriteError::ReadOnlyFileSystem, .text = {
         .sjis = "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x68\x83\x89\x83\x43\x83\x75\x82\xc5"
                 "\x82\xb7",
-        .utf8 = "読み取り専用のドライブです"}},
+        .utf8 = "読み取り専用のドライブです"},
+     .english = "the drive is read-only"},
     // パスが長すぎます (the path is too long)
     {.why = WriteError::NameTooLong, .text = {
         .sjis = "\x83\x70\x83\x58\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7",
-        .utf8 = "パスが長すぎます"}},
+        .utf8 = "パスが長すぎます"},
+     .english = "the path is too long"},
     // 読み込み中の D88 ファイルです (it is the D88 file being read)
     {.why = WriteError::SameAsInput, .text = {
         .sjis = "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x82\xcc D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7",
-        .utf8 = "読み込み中の D88 ファイルです"}},
+        .utf8 = "読み込み中の D88 ファイルです"},
+     .english = "it is the D88 file being read"},
     // エラー %s (error N: %s is the system's own error number)
     {.why = WriteError::Other, .text = {
         .sjis = "\x83\x47\x83\x89\x81\x5b %s",
-        .utf8 = "エラー %s"}},
+        .utf8 = "エラー %s"},
+     .english = "error %s"},
 };
 // clang-format on
 
@@ -316,60 +327,6 @@ inline constexpr Text kWhyNothingRead = {
         "none of its sectors could be read\n",
     .utf8 = "読めたセクターがありません / none of its sectors could be read\n",
 };
-// ディスクがいっぱいです / the disk is full
-inline constexpr Text kWhyDiskFull = {
-    .sjis =
-        "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7 / the disk is full\n",
-    .utf8 = "ディスクがいっぱいです / the disk is full\n",
-};
-// アクセスが拒否されたか読み取り専用のファイルです / permission denied, or a read-only file
-inline constexpr Text kWhyNotPermitted = {
-    .sjis =
-        "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xbd\x82\xa9\x93\xc7\x82\xdd\x8e"
-        "\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7 / permission denied, or "
-        "a read-only file\n",
-    .utf8 = "アクセスが拒否されたか読み取り専用のファイルです / permission denied, or a read-only file\n",
-};
-// その名前のフォルダーなどがあります / a folder or something else that is not a file is at the name
-inline constexpr Text kWhyNotAFile = {
-    .sjis =
-        "\x82\xbb\x82\xcc\x96\xbc\x91\x4f\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc8\x82\xc7\x82\xaa\x82"
-        "\xa0\x82\xe8\x82\xdc\x82\xb7 / a folder or something else that is not a file is at the name\n",
-    .utf8 = "その名前のフォルダーなどがあります / a folder or something else that is not a file is at the name\n",
-};
-// ほかのプログラムが使用中です / in use by another program
-inline constexpr Text kWhyInUse = {
-    .sjis =
-        "\x82\xd9\x82\xa9\x82\xcc\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xaa\x8e\x67\x97\x70\x92\x86\x82\xc5\x82"
-        "\xb7 / in use by another program\n",
-    .utf8 = "ほかのプログラムが使用中です / in use by another program\n",
-};
-// 読み取り専用のドライブです / the drive is read-only
-inline constexpr Text kWhyReadOnlyFileSystem = {
-    .sjis =
-        "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x68\x83\x89\x83\x43\x83\x75\x82\xc5\x82\xb7 / "
-        "the drive is read-only\n",
-    .utf8 = "読み取り専用のドライブです / the drive is read-only\n",
-};
-// 名前が長すぎます / the name is too long
-inline constexpr Text kWhyNameTooLong = {
-    .sjis = "\x96\xbc\x91\x4f\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7 / the name is too long\n",
-    .utf8 = "名前が長すぎます / the name is too long\n",
-};
-// 読んでいる D88 ファイルそのものです / it is the D88 file being read
-inline constexpr Text kWhySameAsInput = {
-    .sjis =
-        "\x93\xc7\x82\xf1\x82\xc5\x82\xa2\x82\xe9 D88 "
-        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xbb\x82\xcc\x82\xe0\x82\xcc\x82\xc5\x82\xb7 / it is the D88 file being "
-        "read\n",
-    .utf8 = "読んでいる D88 ファイルそのものです / it is the D88 file being read\n",
-};
-// エラー %s / error %s
-// Any other; %s is the platform's error number.
-inline constexpr Text kWhyOther = {
-    .sjis = "\x83\x47\x83\x89\x81\x5b %s / error %s\n",
-    .utf8 = "エラー %s / error %s\n",
-};
 
 // --- Every text above, for the checks that hold each one's two forms to
 // the same words. -----------------------------------------------------------
@@ -403,14 +360,6 @@ inline constexpr Text kAll[] = {
     kDropHint,
     kPressEnter,
     kWhyNothingRead,
-    kWhyDiskFull,
-    kWhyNotPermitted,
-    kWhyNotAFile,
-    kWhyInUse,
-    kWhyReadOnlyFileSystem,
-    kWhyNameTooLong,
-    kWhySameAsInput,
-    kWhyOther,
 };
 
 // The shortfall's old name, until every caller says kShortfall.

@@ -17,6 +17,8 @@ constexpr std::string_view kListIndent = "  ";
 constexpr std::string_view kReasonMark = ": ";
 constexpr std::string_view kNameGap = " ";
 constexpr std::string_view kLineEnd = "\n";
+// Between a reason's Japanese and its English, as in every text of the window.
+constexpr std::string_view kGlossMark = " / ";
 // Room for the digits of any count or error number, with its sign.
 constexpr std::size_t kNumberRoom = 24;
 
@@ -32,34 +34,22 @@ std::string_view Number(long long value, std::array<char, kNumberRoom>& room) {
     return {room.data(), static_cast<std::size_t>(made.ptr - room.data())};
 }
 
-// The words for why a name could not be put in place.
-const msg::Text& Reason(WriteError why) {
-    switch (why) {
-    case WriteError::DiskFull:
-        return msg::kWhyDiskFull;
-    case WriteError::NotPermitted:
-        return msg::kWhyNotPermitted;
-    case WriteError::NotAFile:
-        return msg::kWhyNotAFile;
-    case WriteError::InUse:
-        return msg::kWhyInUse;
-    case WriteError::ReadOnlyFileSystem:
-        return msg::kWhyReadOnlyFileSystem;
-    case WriteError::NameTooLong:
-        return msg::kWhyNameTooLong;
-    case WriteError::SameAsInput:
-        return msg::kWhySameAsInput;
-    case WriteError::Other:
-        break;
+// Why a name could not be put in place: the console's own reason, the one
+// with a number for any error not in the table.
+const msg::WriteReason& ReasonOf(WriteError why) {
+    for (const msg::WriteReason& reason : msg::kWriteReasons) {
+        if (reason.why == why) {
+            return reason;
+        }
     }
-    return msg::kWhyOther;
+    return std::end(msg::kWriteReasons)[-1];
 }
 
 // Cuts `text` into `out` with every "%s" standing for `value`; how many
 // pieces it made.
-std::size_t Cut(const msg::Text& text, std::string_view value, std::span<std::string_view> out) {
+std::size_t Cut(std::string_view utf8, std::string_view value, std::span<std::string_view> out) {
     std::size_t count = 0;
-    std::string_view rest = text.utf8;
+    std::string_view rest = utf8;
     for (std::size_t mark = rest.find(kValueMark); mark != std::string_view::npos && count + 2 < out.size();
          mark = rest.find(kValueMark)) {
         out[count++] = std::string_view(rest.data(), mark);  // substr would bring exceptions in
@@ -78,7 +68,7 @@ WindowLines& OwnWindowLines() {
 
 void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value) {
     std::string_view pieces[kMaxPieces];
-    lines.Line(std::span(pieces, Cut(text, value, pieces)));
+    lines.Line(std::span(pieces, Cut(text.utf8, value, pieces)));
 }
 
 void WindowSummary::CannotOpen() {
@@ -217,13 +207,23 @@ void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
             if (note.kept) {
                 continue;
             }
-            const bool refused = note.refused && !note.unread;
-            const msg::Text& why = refused ? Reason(note.failure.why) : msg::kWhyNothingRead;
-            // "  NAME: " and then the reason.
+            // "  NAME: " and then the reason: the console's words and their
+            // English, or that nothing of the file could be read.
             constexpr std::size_t kLead = 3;
-            std::string_view pieces[kLead + kMaxPieces] = {kListIndent, note.name, kReasonMark};
-            const std::size_t count = Cut(why, Number(note.failure.code, digits), std::span(pieces).subspan(kLead));
-            lines.Line(std::span(pieces, kLead + count));
+            std::string_view pieces[kLead + 2 * kMaxPieces + 2] = {kListIndent, note.name, kReasonMark};
+            std::size_t count = kLead;
+            if (note.refused && !note.unread) {
+                const msg::WriteReason& reason = ReasonOf(note.failure.why);
+                const std::string_view number = Number(note.failure.code, digits);
+                const std::span<std::string_view> room(pieces);
+                count += Cut(reason.text.utf8, number, room.subspan(count, kMaxPieces));
+                pieces[count++] = kGlossMark;
+                count += Cut(reason.english, number, room.subspan(count, kMaxPieces));
+                pieces[count++] = kLineEnd;
+            } else {
+                count += Cut(msg::kWhyNothingRead.utf8, {}, std::span(pieces).subspan(count, kMaxPieces));
+            }
+            lines.Line(std::span(pieces, count));
         }
     }
     if (summary.input_failed_) {
