@@ -9,7 +9,9 @@
 #include "d88/d88_reader.h"
 #include "tool/events.h"
 
-inline constexpr std::size_t kBufferSize = std::size_t{480} * 1024;
+// The assembly area: what the recipes put together, 10,752 bytes at most,
+// with room to spare; every recipe is checked against it when it is built.
+inline constexpr std::size_t kBufferSize = std::size_t{11} * 1024;
 inline constexpr std::size_t kBootSize = 256;
 
 // Bytes [from, to) of the assembly area hold zeros because they could not be read.

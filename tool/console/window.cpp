@@ -246,7 +246,7 @@ void ShowDroppedFile(WindowLines& lines, std::string_view name, bool first) {
 
 void ShowOutputFolder(WindowLines& lines) {
     ShowText(lines, msg::kOutputFolder);
-    static char folder[os::kLongestPathUtf8];
+    char folder[os::kLongestPathUtf8];
     const std::size_t size = terminal::CurrentFolder(folder);
     if (size > 0) {
         lines.Line(std::array{std::string_view(folder, size), kLineEnd});

@@ -18,11 +18,9 @@ namespace {
 Workspace workspace;
 ConsoleEvents console;
 
-// A dropped file's own name, by which it is opened in its folder, after
-// "./", so that a file named like an option (--help) is still cut.
-constexpr char kHere[] = "./";
-constexpr std::size_t kHereSize = sizeof kHere - 1;
-char dropped_name[kHereSize + os::kLongestPathUtf8] = "./";
+// A dropped file is opened in its folder by its own name after this, so
+// that a file named like an option (--help) is still cut.
+constexpr std::string_view kHere = "./";
 
 // Which status of several runs the window ends with: a run that stopped
 // outweighs one whose steps failed, and that one a run that was done.
@@ -64,7 +62,9 @@ int CutDropped(const char* program, const char* path, bool first) {
         Renew(workspace);
     }
     ShowDroppedFile(lines, ShownName(path), first);
-    if (!EnterFolderOf(path, std::span(dropped_name).subspan(kHereSize))) {
+    char dropped_name[kHere.size() + os::kLongestPathUtf8];
+    std::copy(kHere.begin(), kHere.end(), dropped_name);
+    if (!EnterFolderOf(path, std::span(dropped_name).subspan(kHere.size()))) {
         ShowText(lines, msg::kFolderNotEntered);
         return kExitStopped;
     }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/file_handle.h"
 #include "tool/events.h"
@@ -60,10 +61,14 @@ bool Rename(PendingFile& pending, WriteFailure& failure);
 // Closes and removes the temporary file, if there is one.
 void Abandon(PendingFile& pending);
 
-// Once, after the renames: makes them reach the disk. False, with the folder
-// named and the reason, when that failed; a folder that cannot be opened to
-// be flushed (one that may be written but not read) is passed over.
-bool FlushFolder(const char*& folder, WriteFailure& failure);
+// Room for the folder's full path, as a failed flush names it.
+inline constexpr std::size_t kFolderNameRoom = 4096;
+
+// Once, after the renames: makes them reach the disk. False, with the
+// folder's full path in `folder` ("." where it cannot be told) and the
+// reason, when that failed; a folder that cannot be opened to be flushed
+// (one that may be written but not read) is passed over.
+bool FlushFolder(std::span<char> folder, WriteFailure& failure);
 
 // Writes into `out` the temporary name for `name` on the given attempt:
 // hidden, and with a suffix that no output name has. The numbers of a run's

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <span>
 
@@ -21,7 +22,6 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kReplacingMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
 constexpr int kStandardStreams = 3;
-constexpr std::size_t kFolderRoom = 4096;
 
 // The signals whose default action ends the process: each first removes
 // the temporary files that exist. A file-size limit instead fails the write
@@ -39,8 +39,6 @@ std::atomic<int> deferred{0};
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
                   std::atomic<int>::is_always_lock_free,
               "the signal handler reads them");
-
-char folder_name[kFolderRoom];
 
 // Only async-signal-safe calls: this runs in the handler too.
 void RemoveTemporaryFiles() {
@@ -290,7 +288,7 @@ void Abandon(PendingFile& pending) {
     }
 }
 
-bool FlushFolder(const char*& folder, WriteFailure& failure) {
+bool FlushFolder(std::span<char> folder, WriteFailure& failure) {
     const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return true;  // write but no read permission: as durable as the file system makes it
@@ -301,7 +299,9 @@ bool FlushFolder(const char*& folder, WriteFailure& failure) {
     if (flushed || IsOneOf(error, kFlushesNoFolder)) {
         return true;
     }
-    folder = getcwd(folder_name, sizeof folder_name) != nullptr ? folder_name : ".";
+    if (getcwd(folder.data(), folder.size()) == nullptr) {
+        std::strcpy(folder.data(), ".");  // the room always holds it
+    }
     failure = FromErrno(error);
     return false;
 }

@@ -29,7 +29,7 @@ bool Rename(PendingFile& /*pending*/, WriteFailure& /*failure*/) {
 
 void Abandon(PendingFile& /*pending*/) {}
 
-bool FlushFolder(const char*& /*folder*/, WriteFailure& /*failure*/) {
+bool FlushFolder(std::span<char> /*folder*/, WriteFailure& /*failure*/) {
     return true;
 }
 

@@ -276,6 +276,6 @@ void Abandon(PendingFile& pending) {
 }
 
 // Each rename was written through already.
-bool FlushFolder(const char*& /*folder*/, WriteFailure& /*failure*/) {
+bool FlushFolder(std::span<char> /*folder*/, WriteFailure& /*failure*/) {
     return true;
 }

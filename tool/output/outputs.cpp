@@ -6,20 +6,25 @@
 
 namespace {
 
-using output::kMaxFileSize;
+using output::kKeptBytes;
 using output::kMaxNames;
 
 struct KeptFile {
     const char* name = nullptr;
     bool kept = false;  // bytes are here; a name may pass MayWrite before it is kept
     std::size_t size = 0;
-    std::uint8_t bytes[kMaxFileSize];
+    std::uint8_t* bytes = nullptr;  // room for the name's longest file, in `kept_bytes`
+    std::size_t room = 0;
 };
 
 // The run's names, in the order each was first looked at; zero-initialised
 // static storage, so that the bytes cost nothing at start.
 KeptFile files[kMaxNames];
 std::size_t file_count = 0;
+// The names' bytes, back to back, each name given room for its longest
+// file when it is first looked at: no more than every name once needs.
+std::uint8_t kept_bytes[kKeptBytes];
+std::size_t kept_used = 0;
 FileId input_id;
 
 KeptFile* Find(const char* name) {
@@ -60,6 +65,10 @@ bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure) {
     KeptFile& file = files[file_count++];
     file.name = name;
     file.kept = false;
+    file.size = 0;
+    file.room = std::min(output::LongestFileOf(name), kKeptBytes - kept_used);
+    file.bytes = kept_bytes + kept_used;
+    kept_used += file.room;
     return true;
 }
 
@@ -68,7 +77,7 @@ void KeepFile(const char* name, std::span<const std::uint8_t> bytes) {
     if (file == nullptr) {
         return;  // MayWrite said no
     }
-    file->size = std::min(bytes.size(), kMaxFileSize);
+    file->size = std::min(bytes.size(), file->room);
     std::copy_n(bytes.data(), file->size, file->bytes);
     file->kept = true;
 }
@@ -118,13 +127,14 @@ bool CommitOutputs(RunEvents& events) {
             all_written = false;
         }
     }
-    const char* folder = nullptr;
+    char folder[kFolderNameRoom];
     WriteFailure failure;
     if (renamed_any && !FlushFolder(folder, failure)) {
         events.FolderNotFlushed(folder, failure);
         all_written = false;
     }
     file_count = 0;
+    kept_used = 0;
     input_id = {};
     return all_written;
 }

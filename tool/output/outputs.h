@@ -41,12 +41,12 @@ constexpr std::size_t CountNames() {
     return count;
 }
 
-// The longest file any recipe writes.
-constexpr std::size_t LongestFile() {
+// The longest file any recipe writes under `name`.
+constexpr std::size_t LongestFileOf(const char* name) {
     std::size_t longest = 0;
     for (Recipe recipe : kAllRecipes) {
         for (const Step& step : recipe) {
-            if (step.file != nullptr && step.length > longest) {
+            if (step.file != nullptr && SameName(step.file, name) && step.length > longest) {
                 longest = step.length;
             }
         }
@@ -54,8 +54,28 @@ constexpr std::size_t LongestFile() {
     return longest;
 }
 
+// Room for every name's longest file at once: each name is kept once.
+constexpr std::size_t KeptBytes() {
+    const char* names[64] = {};  // more than all the recipes' steps
+    std::size_t count = 0;
+    std::size_t total = 0;
+    for (Recipe recipe : kAllRecipes) {
+        for (const Step& step : recipe) {
+            bool seen = step.file == nullptr;
+            for (std::size_t i = 0; i < count && !seen; ++i) {
+                seen = SameName(names[i], step.file);
+            }
+            if (!seen) {
+                names[count++] = step.file;
+                total += LongestFileOf(step.file);
+            }
+        }
+    }
+    return total;
+}
+
 inline constexpr std::size_t kMaxNames = CountNames();
-inline constexpr std::size_t kMaxFileSize = LongestFile();
+inline constexpr std::size_t kKeptBytes = KeptBytes();
 
 }  // namespace output
 
