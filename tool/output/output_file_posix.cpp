@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <span>
 
@@ -299,8 +298,9 @@ bool FlushFolder(std::span<char> folder, WriteFailure& failure) {
     if (flushed || IsOneOf(error, kFlushesNoFolder)) {
         return true;
     }
+    constexpr char kHere[] = ".";
     if (getcwd(folder.data(), folder.size()) == nullptr) {
-        std::strcpy(folder.data(), ".");  // the room always holds it
+        std::copy(std::begin(kHere), std::end(kHere), folder.begin());  // the room always holds it
     }
     failure = FromErrno(error);
     return false;
