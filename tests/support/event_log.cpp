@@ -5,8 +5,8 @@ namespace d88test {
 namespace {
 
 // Names are plain upper-case ASCII; nothing needs escaping.
-std::string Quoted(const char* text) {
-    return std::string("\"") + text + "\"";
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
 std::string Event(const char* type, const std::string& fields = {}) {
@@ -26,40 +26,6 @@ std::string Field(const char* key, int value) {
 }
 
 }  // namespace
-
-const char* JsonName(Format format) {
-    return format == Format::Original ? "Original" : "Backup";
-}
-
-const char* JsonName(Disk disk) {
-    return disk == Disk::A ? "A" : "B";
-}
-
-const char* JsonName(Shortfall why) {
-    return why == Shortfall::SectorMissing ? "sectorMissing" : "sectorShort";
-}
-
-const char* JsonName(WriteError why) {
-    switch (why) {
-    case WriteError::DiskFull:
-        return "diskFull";
-    case WriteError::NotPermitted:
-        return "notPermitted";
-    case WriteError::NotAFile:
-        return "notAFile";
-    case WriteError::InUse:
-        return "inUse";
-    case WriteError::ReadOnlyFileSystem:
-        return "readOnlyFileSystem";
-    case WriteError::NameTooLong:
-        return "nameTooLong";
-    case WriteError::SameAsInput:
-        return "sameAsInput";
-    case WriteError::Other:
-        break;
-    }
-    return "other";
-}
 
 void EventLog::BadCommandLine(const char* /*program*/) {
     lines_.push_back(Event("badCommandLine"));

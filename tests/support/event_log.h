@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/d88_builder.h"
+#include "tool/event_names.h"
 #include "tool/events.h"
 
 namespace d88test {
@@ -45,9 +46,9 @@ private:
 };
 
 // The JSON names of the enumerations, as the page uses them.
-const char* JsonName(Format format);
-const char* JsonName(Disk disk);
-const char* JsonName(Shortfall why);
-const char* JsonName(WriteError why);
+template <typename Enumeration>
+std::string JsonName(Enumeration value) {
+    return std::string(NameOf(value));
+}
 
 }  // namespace d88test

@@ -9,6 +9,7 @@
 #include "platform/page_imports.h"
 #include "tool/console/console.h"
 #include "tool/entry.h"
+#include "tool/event_names.h"
 
 namespace {
 
@@ -68,41 +69,6 @@ private:
     char json_[kSize];
     std::size_t length_ = 0;
 };
-
-// The names the page knows the enumerations by.
-std::string_view NameOf(Format format) {
-    return format == Format::Original ? "Original" : "Backup";
-}
-
-std::string_view NameOf(Disk disk) {
-    return disk == Disk::A ? "A" : "B";
-}
-
-std::string_view NameOf(Shortfall why) {
-    return why == Shortfall::SectorMissing ? "sectorMissing" : "sectorShort";
-}
-
-std::string_view NameOf(WriteError why) {
-    switch (why) {
-    case WriteError::DiskFull:
-        return "diskFull";
-    case WriteError::NotPermitted:
-        return "notPermitted";
-    case WriteError::NotAFile:
-        return "notAFile";
-    case WriteError::InUse:
-        return "inUse";
-    case WriteError::ReadOnlyFileSystem:
-        return "readOnlyFileSystem";
-    case WriteError::NameTooLong:
-        return "nameTooLong";
-    case WriteError::SameAsInput:
-        return "sameAsInput";
-    case WriteError::Other:
-        break;
-    }
-    return "other";
-}
 
 // Every event to the page, as an object.
 class PageEvents final : public RunEvents {

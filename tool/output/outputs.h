@@ -23,22 +23,27 @@ constexpr bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
-// How many names the recipes write, each counted once.
-constexpr std::size_t CountNames() {
-    const char* names[64] = {};  // more than all the recipes' steps
+// Every name the recipes write, each once, in the order first written.
+struct Names {
+    static constexpr std::size_t kRoom = 64;  // more than all the recipes' steps
+    const char* names[kRoom] = {};
     std::size_t count = 0;
+};
+
+constexpr Names RecipeNames() {
+    Names found;
     for (Recipe recipe : kAllRecipes) {
         for (const Step& step : recipe) {
             bool seen = step.file == nullptr;
-            for (std::size_t i = 0; i < count && !seen; ++i) {
-                seen = SameName(names[i], step.file);
+            for (std::size_t i = 0; i < found.count && !seen; ++i) {
+                seen = SameName(found.names[i], step.file);
             }
             if (!seen) {
-                names[count++] = step.file;
+                found.names[found.count++] = step.file;
             }
         }
     }
-    return count;
+    return found;
 }
 
 // The longest file any recipe writes under `name`.
@@ -56,25 +61,15 @@ constexpr std::size_t LongestFileOf(const char* name) {
 
 // Room for every name's longest file at once: each name is kept once.
 constexpr std::size_t KeptBytes() {
-    const char* names[64] = {};  // more than all the recipes' steps
-    std::size_t count = 0;
+    const Names names = RecipeNames();
     std::size_t total = 0;
-    for (Recipe recipe : kAllRecipes) {
-        for (const Step& step : recipe) {
-            bool seen = step.file == nullptr;
-            for (std::size_t i = 0; i < count && !seen; ++i) {
-                seen = SameName(names[i], step.file);
-            }
-            if (!seen) {
-                names[count++] = step.file;
-                total += LongestFileOf(step.file);
-            }
-        }
+    for (std::size_t i = 0; i < names.count; ++i) {
+        total += LongestFileOf(names.names[i]);
     }
     return total;
 }
 
-inline constexpr std::size_t kMaxNames = CountNames();
+inline constexpr std::size_t kMaxNames = RecipeNames().count;
 inline constexpr std::size_t kKeptBytes = KeptBytes();
 
 }  // namespace output
