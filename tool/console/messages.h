@@ -413,7 +413,4 @@ inline constexpr Text kAll[] = {
     kWhyOther,
 };
 
-// The shortfall's old name, until every caller says kShortfall.
-inline constexpr const Text& kWrongImage = kShortfall;
-
 }  // namespace msg
