@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
 #include "tool/console/messages.h"
@@ -27,7 +27,7 @@ TEST(Console, EveryMessageSaysTheSameInBothForms) {
 
 // Disk A with its track-10 sector short: the one failed read is reported on
 // standard error between the "cutting" lines of standard output.
-Bytes DiskAWithAShortSector() {
+Buffer DiskAWithAShortSector() {
     Image image = MakeKnownDisk(KnownDisk::OriginalA);
     image.tracks[10][0].data.resize(6000);
     return image.Build();
@@ -40,8 +40,7 @@ constexpr char kLinesSaid[] =
     "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n";
 
 TEST(Console, BothStreamsInOneFileKeepTheOrderTheLinesWereSaidIn) {
-    Sandbox box;
-    const RunResult run = box.RunTogether({Utf8(box.WriteImage(DiskAWithAShortSector()))});
+    const RunResult run = RunOn(DiskAWithAShortSector(), {.streams_together = true});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Sjis(kLinesSaid));
 }
@@ -99,9 +98,8 @@ TEST(Console, WindowOfItsOwnCutsADroppedFileIntoItsFolderAndWaitsForEnter) {
                   "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
                   "出力先フォルダーに 6 個のファイルを書き込みました. / Files written to the output folder: 6.\n"
                   "Enter キーを押すと閉じます. / Press Enter to close.\n");
-    Files files = ExpectedFiles(KnownDisk::OriginalA, image);
-    files["disk.d88"] = image.Build();
-    EXPECT_TRUE(SameFiles(ListFiles(box.Inputs()), files));
+    EXPECT_TRUE(SameFiles(ListFiles(box.Inputs()),
+                          Merge(ExpectedFiles(KnownDisk::OriginalA, image), {{"disk.d88", image.Build()}})));
     EXPECT_TRUE(ListFiles(box.Work()).empty());
 }
 

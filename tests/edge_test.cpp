@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
 #include "tool/console/messages.h"
@@ -40,13 +40,11 @@ TEST(Edges, ClosedStandardStreamsLeaveEveryFileAsCut) {
     if (!platform::CanSendStdoutTo(platform::Stdout::Closed)) {
         GTEST_SKIP() << "standard streams cannot be closed here";
     }
-    Sandbox box;
-    const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
-    const RunResult run = box.Run({Utf8(box.WriteImage(file))}, RunOptions{.stdout_to = platform::Stdout::Closed});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalA, MakeKnownDisk(KnownDisk::OriginalA)),
-                                           ExpectedFiles(KnownDisk::BackupB, MakeKnownDisk(KnownDisk::BackupB)))));
+    const Image a = MakeKnownDisk(KnownDisk::OriginalA);
+    const Image b = MakeKnownDisk(KnownDisk::BackupB);
+    Outcome expected = Then(CleanRun(KnownDisk::OriginalA, a), CleanRun(KnownDisk::BackupB, b));
+    expected.out = "";  // there was no standard output to keep the lines
+    ExpectRun(RunOn(Concat({a.Build(), b.Build()}), {.stdout_to = platform::Stdout::Closed}), expected);
 }
 
 // `d88cut MUS00` where MUS00 is the D88 file: the user's image stays, and
@@ -55,13 +53,11 @@ TEST(Edges, InputAtAnOutputNameIsNeverReplaced) {
     const Image image = MakeKnownDisk(kDisk);
     Sandbox box;
     WriteFile(box.Work() / "MUS00", image.Build());
-    const RunResult run = box.Run({"MUS00"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, CleanRunOutput(kDisk));
-    EXPECT_EQ(run.err, CannotWrite("MUS00", kSameAsInput));
-    Files files = ExpectedFiles(kDisk, image);
-    files["MUS00"] = image.Build();
-    EXPECT_TRUE(SameFiles(run.files, files));
+    Outcome expected = CleanRun(kDisk, image);
+    expected.status = 2;
+    expected.err = CannotWrite("MUS00", kSameAsInput);
+    expected.files["MUS00"] = image.Build();
+    ExpectRun(box.Run({"MUS00"}), expected);
 }
 
 // A temporary file is never readable by anyone who cannot read the file it
@@ -92,9 +88,7 @@ TEST(Edges, TemporaryFileHasTheModeOfTheFileItReplaces) {
             fs::permissions(box.Work() / name, static_cast<fs::perms>(mode));
         }
         const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(kDisk, image)));
+        ExpectRun(run, CleanRun(kDisk, image));
         std::string flushed;
         std::istringstream lines(run.calls);
         for (std::string line; std::getline(lines, line);) {
@@ -117,11 +111,9 @@ TEST(Edges, BothStreamsInOneFileWithAFailureAtTheCommit) {
     constexpr std::uint64_t kLimit = 2000;
     Image image = MakeKnownDisk(kDisk);
     image.tracks[10][0].data.resize(6000);
-    Sandbox box;
-    const RunResult run =
-        box.Run({Utf8(box.WriteImage(image.Build()))}, RunOptions{.file_size_limit = kLimit, .streams_together = true});
+    const RunResult run = RunOn(image.Build(), {.file_size_limit = kLimit, .streams_together = true});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, Recognised(kDisk) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") + WrongImage() +
+    EXPECT_EQ(run.out, Recognised(kDisk) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") + ShortfallLine() +
                            Cutting("MUS02") + Cutting("MUS03") + Cutting("MUS04") +
                            CannotWrite("DRIVER", ErrorNumber(EFBIG)) + CannotWrite("MUS03", ErrorNumber(EFBIG)) +
                            CannotWrite("MUS04", ErrorNumber(EFBIG)));

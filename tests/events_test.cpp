@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
-#include "support/damage_cases.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/damage_cases.h"
+#include "fixtures/known_disks.h"
 #include "support/event_log.h"
 #include "support/expected.h"
 #include "support/faults.h"
-#include "support/known_disks.h"
 #include "support/sandbox.h"
 #include "tool/entry.h"
 
@@ -32,7 +32,7 @@ struct Recorded {
 
 // Runs the core on `file` in a fresh working directory, as main does, with
 // a fresh workspace.
-Recorded RunInProcess(const Bytes& file) {
+Recorded RunInProcess(const Buffer& file) {
     const Sandbox box;
     const std::string path = Utf8(box.WriteImage(file));
     const fs::path was = fs::current_path();
@@ -145,10 +145,8 @@ TEST(Events, CleanDiskOfEachKindCutsEveryFileWhole) {
 TEST(Events, DamagedDiskTellsWhichBytesOfWhichFileAreZeros) {
     for (const DamageCase& c : DamageCases()) {
         SCOPED_TRACE(c.name);
-        Image image = MakeKnownDisk(c.disk);
-        const Files intact = ExpectedFiles(c.disk, image);
-        c.damage(image);
-        const Recorded run = RunInProcess(image.Build());
+        const Files intact = ExpectedFiles(c.disk, MakeKnownDisk(c.disk));
+        const Recorded run = RunInProcess(c.Damaged().Build());
         EXPECT_EQ(run.status, 2);
 
         std::vector<std::string> zeros;
@@ -165,7 +163,7 @@ TEST(Events, DamagedDiskTellsWhichBytesOfWhichFileAreZeros) {
             }
         }
         EXPECT_EQ(Only(run.events, {"notWritten"}), not_written);
-        EXPECT_TRUE(SameFiles(run.last_cut, c.files(intact, image)));
+        EXPECT_TRUE(SameFiles(run.last_cut, c.Expected().files));
 
         // Each file's zeros come right after it is cut, before it is kept.
         for (const ZeroBytes& z : c.zeros) {
@@ -184,7 +182,7 @@ TEST(Events, DamagedDiskTellsWhichBytesOfWhichFileAreZeros) {
 // sector (track 10), which is then too short for every run that needs more.
 TEST(Events, FileCutShortIsToldBeforeItsImage) {
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
-    Bytes file = image.Build();
+    Buffer file = image.Build();
     file.resize(file.size() - 8192 + 3000);
     const Recorded run = RunInProcess(file);
     EXPECT_EQ(run.status, 2);
@@ -209,8 +207,8 @@ TEST(Events, FileCutShortIsToldBeforeItsImage) {
 
 // Only the image that runs past the end is cut short.
 TEST(Events, OnlyTheImageThatRunsPastTheEndIsCutShort) {
-    const Bytes first = MakeKnownDisk(KnownDisk::OriginalA).Build();
-    Bytes second = MakeKnownDisk(KnownDisk::OriginalB).Build();
+    const Buffer first = MakeKnownDisk(KnownDisk::OriginalA).Build();
+    Buffer second = MakeKnownDisk(KnownDisk::OriginalB).Build();
     second.resize(second.size() - 100);
     const Recorded run = RunInProcess(Concat({first, second}));
     EXPECT_EQ(Only(run.events, {"imageCutShort", "examined"}),
@@ -226,7 +224,7 @@ struct CapCase {
 };
 
 // An image that is passed over: one sector of N 3 on its format track.
-Bytes PassedOver() {
+Buffer PassedOver() {
     Image image;
     image.tracks[2] = {Sector{.c = 1, .h = 0, .r = 1, .n = 3, .data = Pattern(9, 1024)}};
     return image.Build();
@@ -242,11 +240,11 @@ TEST(Events, ImagesPastThe64thAreToldAsNotExamined) {
     };
     for (const CapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file;
+        Buffer file;
         for (int i = 0; i < c.images; ++i) {
             file = Concat({file, PassedOver()});
         }
-        file = Concat({file, Bytes(c.tail, 0x41)});
+        file = Concat({file, Buffer(c.tail, 0x41)});
         const Recorded run = RunInProcess(file);
         std::vector<std::string> expected;
         for (int i = 0; i < std::min(c.images, 64); ++i) {
@@ -264,7 +262,7 @@ TEST(Events, ImagesPastThe64thAreToldAsNotExamined) {
 TEST(Events, RunStoppedEarlyDoesNotTellOfImagesPastThe64th) {
     Image no_track2;
     no_track2.tracks[3] = {Sector{.c = 1, .h = 1, .r = 1, .n = 3, .data = Pattern(3, 1024)}};
-    Bytes file = no_track2.Build();
+    Buffer file = no_track2.Build();
     for (int i = 0; i < 70; ++i) {
         file = Concat({file, PassedOver()});
     }
@@ -294,7 +292,7 @@ TEST(Events, FileCutShortAtItsEndIsReadOnce) {
     if (!Sandbox::HasFaults()) {
         GTEST_SKIP() << "the reads cannot be counted here";
     }
-    Bytes file = MakeKnownDisk(KnownDisk::OriginalA).Build();
+    Buffer file = MakeKnownDisk(KnownDisk::OriginalA).Build();
     file.resize(file.size() - 8192 + 3000);
     ASSERT_LT(file.size(), D88Reader::kWindowSize);
     faults::PlanReads({});

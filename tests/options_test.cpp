@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/sandbox.h"
 
 namespace d88test {
@@ -23,21 +23,12 @@ constexpr char kHelpSummary[] =
     "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n";
 
 TEST(Options, HelpPrintsTheUsageLineAndASummaryToStandardOutput) {
-    Sandbox box;
-    const RunResult run = box.Run({"--help"}, {.argv0 = "/opt/d88/cutter"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Usage: /opt/d88/cutter [d88file]\n" + Sjis(kHelpSummary));
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.files.empty());
+    ExpectRun(Sandbox().Run({"--help"}, {.argv0 = "/opt/d88/cutter"}),
+              {.status = 0, .out = "Usage: /opt/d88/cutter [d88file]\n" + Sjis(kHelpSummary)});
 }
 
 TEST(Options, VersionPrintsTheProgramAndItsVersion) {
-    Sandbox box;
-    const RunResult run = box.Run({"--version"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, std::string("d88cut ") + D88CUT_VERSION + "\n");
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.files.empty());
+    ExpectRun(Sandbox().Run({"--version"}), {.status = 0, .out = std::string("d88cut ") + D88CUT_VERSION + "\n"});
 }
 
 // Anything else that looks like an option is a D88 file like any other:
@@ -48,11 +39,9 @@ TEST(Options, EveryOtherArgumentIsAFileName) {
         SCOPED_TRACE(name);
         Sandbox box;
         WriteFile(box.Work() / name, image.Build());
-        const RunResult run = box.Run({name});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalB));
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalB, image), {{name, image.Build()}})));
+        Outcome expected = CleanRun(KnownDisk::OriginalB, image);
+        expected.files[name] = image.Build();
+        ExpectRun(box.Run({name}), expected);
     }
 }
 
@@ -61,21 +50,16 @@ TEST(Options, FileCalledHelpIsCutByItsPath) {
     Sandbox box;
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
     WriteFile(box.Work() / "--help", image.Build());
-    const RunResult run = box.Run({"./--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-    EXPECT_TRUE(SameFiles(run.files, Merge(ExpectedFiles(KnownDisk::OriginalA, image), {{"--help", image.Build()}})));
+    Outcome expected = CleanRun(KnownDisk::OriginalA, image);
+    expected.files["--help"] = image.Build();
+    ExpectRun(box.Run({"./--help"}), expected);
 }
 
 TEST(Options, OptionBesideAnotherArgumentIsABadCommandLine) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help", "disk.d88"}, std::vector<std::string>{"disk.d88", "--version"}}) {
-        Sandbox box;
-        const RunResult run = box.Run(args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "Usage: d88cut [d88file]\n");
-        EXPECT_TRUE(run.files.empty());
+        SCOPED_TRACE(args.front());
+        ExpectRun(Sandbox().Run(args), {.status = 1, .err = "Usage: d88cut [d88file]\n"});
     }
 }
 

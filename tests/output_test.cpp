@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
 #include "tool/output/output_file.h"
@@ -25,16 +25,6 @@ namespace fs = std::filesystem;
 // Original A writes, in order: DRIVER, MUS00, MUS01 (cut from sectors),
 // MUS02 (put together), MUS03, MUS04.
 constexpr KnownDisk kDisk = KnownDisk::OriginalA;
-
-// Puts an earlier file at every name the disk yields, each holding its own name.
-Files PutEarlierFiles(const Sandbox& box, KnownDisk disk, const Image& image) {
-    Files earlier;
-    for (const auto& [name, bytes] : ExpectedFiles(disk, image)) {
-        earlier[name] = Bytes(name.begin(), name.end());
-        WriteFile(box.Work() / name, earlier[name]);
-    }
-    return earlier;
-}
 
 // Every name is put in place at the end of the run, each stage for all of
 // them in turn: create and write, flush, rename, then the folder is
@@ -79,14 +69,12 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
         }
         const Image image = MakeKnownDisk(c.disk);
         Sandbox box;
-        const Files earlier = PutEarlierFiles(box, c.disk, image);
-        const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, CleanRunOutput(c.disk));
-        EXPECT_EQ(run.err, CannotWrite(c.fails, c.reason));
-        Files files = ExpectedFiles(c.disk, image);
-        files[c.fails] = earlier.at(c.fails);
-        EXPECT_TRUE(SameFiles(run.files, files));
+        Outcome expected = CleanRun(c.disk, image);
+        const Files earlier = box.PutEarlierFiles(expected.files);
+        expected.status = 2;
+        expected.err = CannotWrite(c.fails, c.reason);
+        expected.files[c.fails] = earlier.at(c.fails);
+        ExpectRun(box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))}), expected);
     }
 }
 
@@ -98,12 +86,11 @@ TEST(Outputs, FolderThatCannotBeFlushedIsReportedAndFailsTheRun) {
     }
     const Image image = MakeKnownDisk(kDisk);
     Sandbox box;
-    const RunResult run = box.RunWithFaults("fsync:1:EIO", {Utf8(box.WriteImage(image.Build()))});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, CleanRunOutput(kDisk));
-    EXPECT_EQ(run.err, Sjis("フォルダー " + Utf8(fs::canonical(box.Work())) + " への書き込みを確定できません (" +
-                            ErrorNumber(EIO) + ").\n"));
-    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(kDisk, image)));
+    Outcome expected = CleanRun(kDisk, image);
+    expected.status = 2;
+    expected.err = Sjis("フォルダー " + Utf8(fs::canonical(box.Work())) + " への書き込みを確定できません (" +
+                        ErrorNumber(EIO) + ").\n");
+    ExpectRun(box.RunWithFaults("fsync:1:EIO", {Utf8(box.WriteImage(image.Build()))}), expected);
 }
 
 // A signal during the commit removes every temporary file; a create or a
@@ -134,20 +121,17 @@ TEST(Outputs, SignalRemovesEveryTemporaryFileAndEndsTheRunByThatSignal) {
          .renamed = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}},
     };
     const Image image = MakeKnownDisk(kDisk);
-    const Files cut = ExpectedFiles(kDisk, image);
+    const Outcome clean = CleanRun(kDisk, image);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         Sandbox box;
-        Files files = PutEarlierFiles(box, kDisk, image);
-        const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
-        EXPECT_EQ(run.status, -1);
-        EXPECT_EQ(run.signal, c.signal);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, CleanRunOutput(kDisk));
+        Outcome expected = {.status = -1, .out = clean.out, .err = "", .files = box.PutEarlierFiles(clean.files)};
         for (const std::string& name : c.renamed) {
-            files[name] = cut.at(name);
+            expected.files[name] = clean.files.at(name);
         }
-        EXPECT_TRUE(SameFiles(run.files, files));
+        const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
+        EXPECT_EQ(run.signal, c.signal);
+        ExpectRun(run, expected);
     }
 }
 
@@ -159,21 +143,19 @@ TEST(Outputs, SignalBeforeTheCommitReplacesNothing) {
         GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     constexpr int kSigInt = 2;
-    Bytes file;
-    std::string out;
+    Buffer file;
+    Outcome whole;
     for (KnownDisk disk : kAllKnownDisks) {
-        file = Concat({file, MakeKnownDisk(disk).Build()});
-        out += CleanRunOutput(disk);
+        const Image image = MakeKnownDisk(disk);
+        file = Concat({file, image.Build()});
+        whole = Then(whole, CleanRun(disk, image));
     }
     Sandbox box;
-    Files earlier;
-    for (KnownDisk disk : kAllKnownDisks) {
-        earlier = Merge(earlier, PutEarlierFiles(box, disk, MakeKnownDisk(disk)));
-    }
+    const Files earlier = box.PutEarlierFiles(whole.files);
     const RunResult run = box.RunWithFaults("pread:4:SIGINT", {Utf8(box.WriteImage(file))});
     EXPECT_EQ(run.signal, kSigInt);
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(out.starts_with(run.out) && run.out.size() < out.size()) << run.out;
+    EXPECT_TRUE(whole.out.starts_with(run.out) && run.out.size() < whole.out.size()) << run.out;
     EXPECT_TRUE(run.out.starts_with(CleanRunOutput(KnownDisk::OriginalA))) << run.out;
     EXPECT_TRUE(SameFiles(run.files, earlier));
     EXPECT_EQ(run.calls, "");
@@ -186,24 +168,19 @@ TEST(Outputs, EachNameIsWrittenOncePerRun) {
         GTEST_SKIP() << "no build with faults planted in its writes here";
     }
     constexpr int kGroups = 16;
-    Bytes file;
-    Files files;
-    std::string out;
+    Buffer file;
+    Outcome expected;
     std::uint32_t salt = 0;
     for (int g = 0; g < kGroups; ++g) {
         for (KnownDisk disk : kAllKnownDisks) {
             const Image image = MakeKnownDisk(disk, ++salt);
             file = Concat({file, image.Build()});
-            files = Merge(files, ExpectedFiles(disk, image));
-            out += CleanRunOutput(disk);
+            expected = Then(expected, CleanRun(disk, image));
         }
     }
     Sandbox box;
     const RunResult run = box.RunWithFaults("", {Utf8(box.WriteImage(file))});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(SameFiles(run.files, files));
+    ExpectRun(run, expected);
     std::string creates;
     for (const char* name : {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04", "MUS05", "MUS06", "MUS07"}) {
         creates += "create ." + std::string(name) + ".d88cut-";
@@ -218,24 +195,22 @@ TEST(Outputs, EachNameIsWrittenOncePerRun) {
         flushes += line.starts_with("flush ") ? 1 : 0;
     }
     EXPECT_EQ(seen, creates);
-    EXPECT_EQ(flushes, files.size());
+    EXPECT_EQ(flushes, expected.files.size());
 }
 
 TEST(Outputs, ConsoleThatTakesNothingStopsNoCut) {
-    const Bytes file = Concat({MakeKnownDisk(KnownDisk::OriginalA).Build(), MakeKnownDisk(KnownDisk::BackupB).Build()});
-    const Files files = Merge(ExpectedFiles(KnownDisk::OriginalA, MakeKnownDisk(KnownDisk::OriginalA)),
-                              ExpectedFiles(KnownDisk::BackupB, MakeKnownDisk(KnownDisk::BackupB)));
+    const Image a = MakeKnownDisk(KnownDisk::OriginalA);
+    const Image b = MakeKnownDisk(KnownDisk::BackupB);
+    Outcome expected = Then(CleanRun(KnownDisk::OriginalA, a), CleanRun(KnownDisk::BackupB, b));
+    expected.out = "";  // the lines went to the stream, which kept none of them
     for (platform::Stdout to : {platform::Stdout::ClosedPipe, platform::Stdout::FullDevice}) {
         SCOPED_TRACE(static_cast<int>(to));
         if (!platform::CanSendStdoutTo(to)) {
             continue;
         }
-        Sandbox box;
-        const RunResult run = box.Run({Utf8(box.WriteImage(file))}, RunOptions{.stdout_to = to});
-        EXPECT_EQ(run.status, 0);
+        const RunResult run = RunOn(Concat({a.Build(), b.Build()}), {.stdout_to = to});
         EXPECT_EQ(run.signal, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, files));
+        ExpectRun(run, expected);
     }
 }
 
@@ -261,28 +236,25 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
         }
         Sandbox box;
         const fs::path outside = box.Inputs() / "outside";
-        const Bytes outside_bytes = {'m', 'i', 'n', 'e'};
+        const Buffer outside_bytes = {'m', 'i', 'n', 'e'};
         WriteFile(outside, outside_bytes);
-        Files files = ExpectedFiles(kDisk, image);
+        Outcome expected = CleanRun(kDisk, image);
         for (const auto& [name, bytes] : ExpectedFiles(kDisk, image)) {
             for (unsigned n = 0; n < c.leftovers; ++n) {
                 const std::string leftover = "." + name + ".d88cut-" + std::to_string(n);
                 if (n % 2 == 1 && platform::CanMakeLinks()) {
                     fs::create_symlink(outside, box.Work() / leftover);
-                    files[leftover + "@"] = {};
+                    expected.files[leftover + "@"] = {};
                 } else {
                     // Where a leading dot hides a file (wine), the listing says so.
-                    const Bytes bytes_left(leftover.begin(), leftover.end());
+                    const Buffer bytes_left(leftover.begin(), leftover.end());
                     WriteFile(box.Work() / leftover, bytes_left);
-                    files[leftover + platform::AttributeMarks(box.Work() / leftover)] = bytes_left;
+                    expected.files[leftover + platform::AttributeMarks(box.Work() / leftover)] = bytes_left;
                 }
             }
         }
         const std::vector<std::string> args = {Utf8(box.WriteImage(image.Build()))};
-        const RunResult run = c.start_at_zero ? box.RunWithFaults("getentropy:1:ZERO", args) : box.Run(args);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, files));
+        ExpectRun(c.start_at_zero ? box.RunWithFaults("getentropy:1:ZERO", args) : box.Run(args), expected);
         EXPECT_EQ(ListFiles(box.Inputs()), (Files{{"disk.d88", image.Build()}, {"outside", outside_bytes}}));
     }
 }
@@ -304,9 +276,7 @@ TEST(Outputs, ReplacedFileKeepsItsModeNewFileTakesTheUmasks) {
     fs::permissions(box.Work() / "MUS01", static_cast<fs::perms>(0777));
     fs::permissions(box.Work() / "MUS03", static_cast<fs::perms>(0444));
     fs::create_symlink(box.Work() / "MUS03", box.Work() / "MUS04");
-    const RunResult run = box.Run({Utf8(box.WriteImage(image.Build()))});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(kDisk, image)));
+    ExpectRun(box.RunOn(image.Build()), CleanRun(kDisk, image));
     const std::pair<const char*, unsigned> modes[] = {
         {"DRIVER", 0600}, {"MUS00", 0640}, {"MUS01", 0777}, {"MUS02", 0644}, {"MUS03", 0444}, {"MUS04", 0644},
     };
@@ -324,23 +294,22 @@ TEST(Outputs, FileWindowsWillNotReplaceIsReportedAndKept) {
     }
     const Image image = MakeKnownDisk(kDisk);
     Sandbox box;
-    const Files earlier = PutEarlierFiles(box, kDisk, image);
+    Outcome expected = CleanRun(kDisk, image);
+    const Files earlier = box.PutEarlierFiles(expected.files);
     fs::permissions(box.Work() / "MUS00", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     RunResult run;
     {
         const std::shared_ptr<void> held = platform::HoldOpen(box.Work() / "MUS02");
-        run = box.Run({Utf8(box.WriteImage(image.Build()))});
+        run = box.RunOn(image.Build());
     }
     fs::permissions(box.Work() / "MUS00", fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, CleanRunOutput(kDisk));
-    EXPECT_EQ(run.err, CannotWrite("MUS00", kNotPermitted) + CannotWrite("MUS02", kInUse));
-    Files files = ExpectedFiles(kDisk, image);
-    files.erase("MUS00");
-    files["MUS00 [read-only]"] = earlier.at("MUS00");
-    files["MUS02"] = earlier.at("MUS02");
-    EXPECT_TRUE(SameFiles(run.files, files));
+    expected.status = 2;
+    expected.err = CannotWrite("MUS00", kNotPermitted) + CannotWrite("MUS02", kInUse);
+    expected.files.erase("MUS00");
+    expected.files["MUS00 [read-only]"] = earlier.at("MUS00");
+    expected.files["MUS02"] = earlier.at("MUS02");
+    ExpectRun(run, expected);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/sandbox.h"
 
 namespace d88test {
@@ -27,43 +27,25 @@ void AddFiller(Image& image, int first_track) {
     }
 }
 
-// What a run that met no failure prints and leaves.
-struct CleanRun {
-    std::string out;
-    Files files;
-
-    void Expect(const RunResult& run) const {
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, files));
-    }
-};
-
 // Backup A, then Original B: nine files, each written once, by every kind of
 // step, from reads spread over the file.
 struct Fixture {
     Image a = MakeKnownDisk(KnownDisk::BackupA, 1);
     Image b = MakeKnownDisk(KnownDisk::OriginalB, 2);
-    Bytes file;
-    CleanRun clean;
+    Buffer file;
+    Outcome clean;  // what a run that met no failure prints and leaves
     Files earlier;
 
     Fixture() {
         AddFiller(a, 40);  // between track 10 and track 78
         AddFiller(b, 4);   // between track 2 and track 8
         file = Concat({a.Build(), b.Build()});
-        clean = {.out = CleanRunOutput(KnownDisk::BackupA) + CleanRunOutput(KnownDisk::OriginalB),
-                 .files = Merge(ExpectedFiles(KnownDisk::BackupA, a), ExpectedFiles(KnownDisk::OriginalB, b))};
-        for (const auto& [name, bytes] : clean.files) {
-            earlier[name] = Bytes(name.begin(), name.end());
-        }
+        clean = Then(CleanRun(KnownDisk::BackupA, a), CleanRun(KnownDisk::OriginalB, b));
+        earlier = EarlierFiles(clean.files);
     }
 
     RunResult Run(const Sandbox& box, const std::string& plan) const {
-        for (const auto& [name, bytes] : earlier) {
-            WriteFile(box.Work() / name, bytes);
-        }
+        box.PutEarlierFiles(clean.files);
         return box.RunWithFaults(plan, {Utf8(box.WriteImage(file))});
     }
 
@@ -105,7 +87,7 @@ TEST_F(ReadFaults, FailedReadStopsTheRunAndKeepsEveryEarlierFile) {
         Sandbox box;
         const RunResult run = fixture.Run(box, "pread:" + std::to_string(n) + ":EIO");
         if (run.status == 0) {
-            fixture.clean.Expect(run);
+            ExpectRun(run, fixture.clean);
             reads = n - 1;
         } else {
             fixture.ExpectStopped(run);
@@ -130,10 +112,10 @@ TEST_F(ReadFaults, InterruptedAndShortReadsGoOnWhereTheyStopped) {
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         Sandbox box;
-        fixture.clean.Expect(fixture.Run(box, "pread:" + std::to_string(n) + ":EINTR"));
+        ExpectRun(fixture.Run(box, "pread:" + std::to_string(n) + ":EINTR"), fixture.clean);
     }
     Sandbox box;
-    fixture.clean.Expect(fixture.Run(box, "pread:1:SHORT"));
+    ExpectRun(fixture.Run(box, "pread:1:SHORT"), fixture.clean);
 }
 
 // --- Headers that point far past the end of the file ---------------------
@@ -152,9 +134,7 @@ TEST(FarHeaders, ImageBeyondTheEndOfTheFileIsNotThere) {
         SCOPED_TRACE(c.name);
         Image first = MakeKnownDisk(KnownDisk::OriginalA);
         first.disk_size = c.disk_size;
-        const Bytes file = Concat({first.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
-        const CleanRun clean = {.out = CleanRunOutput(KnownDisk::OriginalA),
-                                .files = ExpectedFiles(KnownDisk::OriginalA, first)};
+        const Buffer file = Concat({first.Build(), MakeKnownDisk(KnownDisk::OriginalB).Build()});
         std::vector<std::string> plans = {""};
         if (Sandbox::HasFaults()) {
             plans.emplace_back("pread:1:PAST2GIB");
@@ -163,7 +143,8 @@ TEST(FarHeaders, ImageBeyondTheEndOfTheFileIsNotThere) {
             SCOPED_TRACE(plan);
             Sandbox box;
             const std::vector<std::string> args = {Utf8(box.WriteImage(file))};
-            clean.Expect(plan.empty() ? box.Run(args) : box.RunWithFaults(plan, args));
+            ExpectRun(plan.empty() ? box.Run(args) : box.RunWithFaults(plan, args),
+                      CleanRun(KnownDisk::OriginalA, first));
         }
     }
 }

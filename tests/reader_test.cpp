@@ -397,8 +397,8 @@ TEST_F(ReaderTest, RunTellsAnAbsentSectorFromAShortOne) {
     Image image;
     image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 600)};
     image.tracks[3] = {MakeSector(1, 1, 1, 3, 1024)};
-    const Bytes whole = image.Build();
-    Load(Bytes(whole.begin(), whole.end() - 500));
+    const Buffer whole = image.Build();
+    Load(Buffer(whole.begin(), whole.end() - 500));
     ASSERT_TRUE(reader.SelectImage(0));
     reader.SetSectorRange(1, 16);
     using End = D88Reader::RunEnd;
@@ -412,7 +412,7 @@ TEST_F(ReaderTest, RunTellsAnAbsentSectorFromAShortOne) {
     };
     for (const RunEndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes dest(c.total, 0);
+        Buffer dest(c.total, 0);
         EXPECT_EQ(reader.ReadSectors(c.t, c.c, c.h, c.r, 3, dest.data(), c.total), c.got);
         EXPECT_EQ(reader.LastRunEnd(), c.end);
     }

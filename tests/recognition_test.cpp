@@ -201,12 +201,7 @@ TEST(Recognition, ImageWithoutBootSectorIsNotToldByAnEarlierOnes) {
     Image short_boot = MakeKnownDisk(KnownDisk::OriginalA, 2);
     short_boot.tracks[0][0].data.resize(34);
     for (const Image& second : {no_boot, short_boot}) {
-        Sandbox box;
-        const RunResult run = box.Run({Utf8(box.WriteImage(Concat({first.Build(), second.Build()})))});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, CleanRunOutput(KnownDisk::OriginalA));
-        EXPECT_EQ(run.err, "");
-        EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::OriginalA, first)));
+        ExpectRun(RunOn(Concat({first.Build(), second.Build()})), CleanRun(KnownDisk::OriginalA, first));
     }
 }
 

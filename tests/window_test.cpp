@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
+#include "fixtures/known_disks.h"
 #include "support/event_log.h"
 #include "support/expected.h"
-#include "support/known_disks.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
 #include "tool/console/window.h"

@@ -67,7 +67,7 @@ void EventLog::RunFellShort(Shortfall why) {
 
 void EventLog::Cutting(const char* name, std::span<const std::uint8_t> bytes) {
     lines_.push_back(Event("cutting", Field("name", Quoted(name)) + Field("size", bytes.size())));
-    last_cut_[name] = Bytes(bytes.begin(), bytes.end());
+    last_cut_[name] = Buffer(bytes.begin(), bytes.end());
 }
 
 void EventLog::LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/d88_builder.h"
+#include "fixtures/d88_builder.h"
 #include "tool/event_names.h"
 #include "tool/events.h"
 
@@ -38,11 +38,11 @@ public:
     // The events alone, one object a line, for comparing in a test.
     const std::vector<std::string>& Lines() const { return lines_; }
     // The bytes of each file as it was last cut, by name.
-    const std::map<std::string, Bytes>& LastCut() const { return last_cut_; }
+    const std::map<std::string, Buffer>& LastCut() const { return last_cut_; }
 
 private:
     std::vector<std::string> lines_;
-    std::map<std::string, Bytes> last_cut_;
+    std::map<std::string, Buffer> last_cut_;
 };
 
 // The JSON names of the enumerations, as the page uses them.

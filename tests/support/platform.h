@@ -96,8 +96,8 @@ std::string AttributeMarks(const std::filesystem::path& path);
 // A device that opens but is no file to seek in.
 std::string NullDevice();
 
-// The text converted from UTF-8 to Shift_JIS (kept here for the tests that
-// name it so).
+// The text converted from UTF-8 to Shift_JIS, under the name the browser
+// test's generator still calls it by.
 inline std::string Sjis(std::string_view utf8) {
     return d88test::Sjis(utf8);
 }

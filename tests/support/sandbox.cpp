@@ -62,12 +62,6 @@ RunResult RunOn(const Buffer& file, const RunOptions& options) {
     return box.RunOn(file, options);
 }
 
-RunResult Sandbox::RunTogether(const std::vector<std::string>& args) const {
-    platform::Launch launch = Prepare(D88CUT_EXE, "d88cut", args);
-    launch.err = launch.out;
-    return Launch(launch);
-}
-
 platform::Launch Sandbox::LaunchOf(const std::vector<std::string>& args) const {
     return Prepare(D88CUT_EXE, "d88cut", args);
 }

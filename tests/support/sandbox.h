@@ -38,7 +38,9 @@ struct RunOptions {
     // Where the platform can (platform::CanLimitFileSize): no file the
     // program writes may grow past this.
     std::optional<std::uint64_t> file_size_limit;
-    bool streams_together = false;  // as RunTogether has them
+    // Both streams into one file, as `2>&1` sends them: `out` holds both,
+    // `err` nothing.
+    bool streams_together = false;
 };
 
 class Sandbox {
@@ -62,9 +64,6 @@ public:
     // its own name (EarlierFiles), as a run before this one might have left
     // it; returns them.
     Files PutEarlierFiles(const Files& names) const;
-    // Runs d88cut with both streams into one file, as `2>&1` sends them:
-    // `out` holds both, `err` nothing.
-    RunResult RunTogether(const std::vector<std::string>& args) const;
     // How d88cut is started with `args` in the working directory, for the
     // runs on a terminal or console of the platform's.
     platform::Launch LaunchOf(const std::vector<std::string>& args) const;

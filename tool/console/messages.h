@@ -362,7 +362,4 @@ inline constexpr Text kAll[] = {
     kWhyNothingRead,
 };
 
-// The shortfall's old name, until every caller says kShortfall.
-inline constexpr const Text& kWrongImage = kShortfall;
-
 }  // namespace msg
