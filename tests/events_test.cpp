@@ -11,8 +11,8 @@
 
 #include "fixtures/d88_builder.h"
 #include "fixtures/damage_cases.h"
+#include "fixtures/event_log.h"
 #include "fixtures/known_disks.h"
-#include "support/event_log.h"
 #include "support/expected.h"
 #include "support/faults.h"
 #include "support/sandbox.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fixtures/d88_builder.h"
+#include "fixtures/event_log.h"
 #include "fixtures/known_disks.h"
-#include "support/event_log.h"
 #include "support/expected.h"
 #include "support/platform.h"
 #include "support/sandbox.h"

@@ -1,6 +1,6 @@
 // What the test support needs from the operating system: a fresh temporary
 // folder, a program run with its streams sent to files or to a terminal or
-// console of its own, and Shift_JIS text. One implementation per platform.
+// console of its own. One implementation per platform.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "fixtures/text.h"
 
 namespace d88test::platform {
 
@@ -95,11 +92,5 @@ std::string AttributeMarks(const std::filesystem::path& path);
 
 // A device that opens but is no file to seek in.
 std::string NullDevice();
-
-// The text converted from UTF-8 to Shift_JIS, under the name the browser
-// test's generator still calls it by.
-inline std::string Sjis(std::string_view utf8) {
-    return d88test::Sjis(utf8);
-}
 
 }  // namespace d88test::platform
