@@ -148,14 +148,18 @@ TEST(Faults, ReaderOpenedAnewHasNothingSelected) {
     Sandbox box;
     const fs::path a = box.Inputs() / "a.d88";
     const fs::path b = box.Inputs() / "b.d88";
-    WriteFile(a, MakeKnownDisk(KnownDisk::OriginalA).Build());
+    Image named = MakeKnownDisk(KnownDisk::OriginalA);
+    named.name = "SET ONE";
+    WriteFile(a, named.Build());
     WriteFile(b, MakeKnownDisk(KnownDisk::OriginalB).Build());
     const auto reader = std::make_unique<D88Reader>();
     std::uint8_t boot[256] = {};  // the boot sector, N = 1
     ASSERT_TRUE(reader->Open(Utf8(a).c_str()));
     ASSERT_TRUE(reader->SelectImage(0));
     ASSERT_GT(reader->ReadSector(0, 0, 0, 1, 1, boot, sizeof boot), 0U);
+    ASSERT_STREQ(reader->ImageName(), "SET ONE");
     ASSERT_TRUE(reader->Open(Utf8(b).c_str()));
+    EXPECT_STREQ(reader->ImageName(), "");
     EXPECT_EQ(reader->ReadSector(0, 0, 0, 1, 1, boot, sizeof boot), 0U);
     ASSERT_TRUE(reader->SelectImage(0));
     EXPECT_GT(reader->ReadSector(0, 0, 0, 1, 1, boot, sizeof boot), 0U);
