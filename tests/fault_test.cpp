@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,30 @@ TEST(Faults, AllStandardStreamsClosedAndAFailureAtTheCommit) {
     Files files = ExpectedFiles(kDisk, image);
     files.erase("DRIVER");  // the first flushed
     EXPECT_TRUE(SameFiles(run.files, files));
+}
+
+// Every new file is on the disk before any takes its name, and the folder is
+// flushed once, after the last rename: a power cut at any point leaves each
+// name its old file or its new one, whole.
+TEST(Faults, EveryFileIsFlushedBeforeAnyRenameAndTheFolderAfterTheLast) {
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its calls here";
+    }
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    const RunResult run = box.RunWithFaults("", {Utf8(box.WriteImage(image.Build()))});
+    ASSERT_EQ(run.status, 0);
+    std::string order;  // a letter a call
+    std::istringstream lines(run.calls);
+    for (std::string line; std::getline(lines, line);) {
+        order += line == "fsync" ? "s" : line.substr(0, 1);
+    }
+    EXPECT_EQ(order,
+              "cccccc"
+              "ffffff"
+              "rrrrrr"
+              "s")
+        << run.calls;
 }
 
 // A disk image on a device, as a dumped floppy or a loop device gives it,

@@ -47,8 +47,9 @@ struct ReadPlan {
 
 inline constexpr char kPlanVariable[] = "D88CUT_FAULT";
 // Where set, the program appends a line for each file it creates
-// ("create NAME") and for each file it flushes ("flush MODE", the file's
-// permission bits in octal as they are then).
+// ("create NAME"), for each file it flushes ("flush MODE", the file's
+// permission bits in octal as they are then), for each rename ("rename
+// NAME", the name it takes) and for each folder flush ("fsync").
 inline constexpr char kLogVariable[] = "D88CUT_FAULT_LOG";
 
 // Starts counting reads afresh under `plan`.

@@ -158,10 +158,16 @@ int __wrap_fdatasync(int fd) {
 }
 
 int __wrap_fsync(int fd) {
+    if (std::FILE* log = d88test::faults::Log()) {
+        std::fprintf(log, "fsync\n");
+    }
     return Strikes(Call::Fsync) ? -1 : __real_fsync(fd);
 }
 
 int __wrap_rename(const char* from, const char* to) {
+    if (std::FILE* log = d88test::faults::Log()) {
+        std::fprintf(log, "rename %s\n", to);
+    }
     return Strikes(Call::Rename) ? -1 : __real_rename(from, to);
 }
 
