@@ -243,6 +243,27 @@ TEST(Faults, DropIntoAFolderThatCannotBeEnteredWritesNowhere) {
     EXPECT_TRUE(SameFiles(ListFiles(box.Work()), Files{{"a.d88", file}}));
 }
 
+// Started with relative paths (as `start d88cut.exe one\a.d88 two\b.d88`
+// from cmd gives a window of its own), each is taken from where the tool
+// started, not from the folder the one before was cut into.
+TEST(Faults, RelativePathsOfSeveralFilesAreTakenFromTheStartingFolder) {
+    const Image disk = MakeKnownDisk(kDisk);
+    Sandbox box;
+    fs::create_directories(box.Work() / "one");
+    fs::create_directories(box.Work() / "two");
+    WriteFile(box.Work() / "one" / "a.d88", disk.Build());
+    WriteFile(box.Work() / "two" / "b.d88", disk.Build());
+    const std::optional<platform::Screen> screen =
+        platform::RunInOwnConsole(box.LaunchOf({"one\\a.d88", "two\\b.d88"}), kPressEnter, box.Work() / "two");
+    if (!screen) {
+        GTEST_SKIP() << "this platform has no consoles";
+    }
+    EXPECT_EQ(screen->status, 0);
+    Files in_two = ExpectedFiles(kDisk, disk);
+    in_two["b.d88"] = disk.Build();
+    EXPECT_TRUE(SameFiles(ListFiles(box.Work() / "two"), in_two)) << screen->shown;
+}
+
 // Two drops, the damaged one first: the window ends with the worse status,
 // not the last one's.
 TEST(Faults, DropsEndWithTheWorstStatusWhereverItCame) {
