@@ -7,10 +7,10 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import vm from 'node:vm';
 
-function loadPage(languages = ['en']) {
+function loadPage(languages = ['en'], remembered = null) {
   const context = vm.createContext({
     navigator: { languages },
-    localStorage: { getItem: () => null, setItem: () => {} },
+    localStorage: { getItem: () => remembered, setItem: () => {} },
     Blob, TextEncoder, DataView, ArrayBuffer, Uint8Array, Uint32Array, Intl,
   });
   for (const script of ['words.js', 'zip.js', 'report.js']) {
@@ -108,4 +108,7 @@ test('the language is the first of the browser\'s list that the page has', () =>
   }
   assert.equal(loadPage(['en-GB', 'ja']).Words.language, 'en');
   assert.equal(loadPage(['ko', 'ja', 'en']).Words.language, 'ja');
+  // A remembered choice wins, unless the page has no such language.
+  assert.equal(loadPage(['en'], 'ja').Words.language, 'ja');
+  assert.equal(loadPage(['ja'], 'fr').Words.language, 'ja');
 });
