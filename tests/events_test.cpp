@@ -178,6 +178,22 @@ TEST(Events, DamagedDiskTellsWhichBytesOfWhichFileAreZeros) {
     }
 }
 
+// Zeros that meet for two reasons stay two ranges: a sector missing, then a
+// run whose first sector is too short.
+TEST(Events, ZerosThatMeetForDifferentReasonsAreToldApart) {
+    Image image = MakeKnownDisk(KnownDisk::BackupB);
+    image.Remove(78, 3);  // MUS07's bytes 512 to 768
+    for (Sector& sector : image.tracks.at(9)) {
+        if (sector.r == 1) {
+            sector.data.resize(100);  // too short for the 256 bytes the run needs: 768 to 2,048
+        }
+    }
+    const Recorded run = RunInProcess(image.Build());
+    EXPECT_EQ(Only(run.events, {"leftAsZeros"}),
+              (std::vector<std::string>{ZerosEvent({"MUS07", 512, 768, Shortfall::SectorMissing}),
+                                        ZerosEvent({"MUS07", 768, 2048, Shortfall::SectorShort})}));
+}
+
 // A download cut short: the file ends 3,000 bytes into Original A's last
 // sector (track 10), which is then too short for every run that needs more.
 TEST(Events, FileCutShortIsToldBeforeItsImage) {

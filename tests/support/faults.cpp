@@ -17,16 +17,16 @@ struct Named {
     Value value;
 };
 
-constexpr Named<Call> kCalls[] = {{"open", Call::Open},   {"fchmod", Call::Fchmod},        {"write", Call::Write},
-                                  {"close", Call::Close}, {"fdatasync", Call::Fdatasync},  {"rename", Call::Rename},
-                                  {"fsync", Call::Fsync}, {"getentropy", Call::Getentropy}};
+constexpr Named<Call> kCalls[] = {{"open", Call::Open},     {"fchmod", Call::Fchmod}, {"write", Call::Write},
+                                  {"writev", Call::Writev}, {"close", Call::Close},   {"fdatasync", Call::Fdatasync},
+                                  {"rename", Call::Rename}, {"fsync", Call::Fsync},   {"getentropy", Call::Getentropy}};
 constexpr Named<ReadFault> kReadFaults[] = {{"EIO", ReadFault::ErrorAt},
                                             {"EINTR", ReadFault::InterruptAt},
                                             {"SHORT", ReadFault::ShortFrom},
                                             {"END", ReadFault::EndAt},
                                             {"PAST2GIB", ReadFault::ErrorPast2GiB}};
-constexpr Named<int> kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EPERM", EPERM},
-                                  {"EACCES", EACCES}, {"EROFS", EROFS},   {"ENOSYS", ENOSYS}};
+constexpr Named<int> kErrors[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EPERM", EPERM}, {"EACCES", EACCES},
+                                  {"EROFS", EROFS}, {"ENOSYS", ENOSYS}, {"EINTR", EINTR}};
 // By the numbers kill -l gives them on every POSIX system: Windows, where
 // the plan is only parsed, has no SIGHUP.
 constexpr Named<int> kSignals[] = {{"SIGHUP", 1},  {"SIGINT", 2},   {"SIGQUIT", 3},
@@ -38,7 +38,8 @@ struct CallPlan {
     std::uint64_t at = 0;
     int error = 0;
     int signal = 0;
-    bool zero = false;  // random bytes all zero from call `at` on
+    bool zero = false;       // random bytes all zero from call `at` on
+    bool shortened = false;  // writes take part of their bytes from call `at` on
 };
 
 struct State {
@@ -88,9 +89,12 @@ State FromEnvironment() {
                    .at = at,
                    .error = Find(kErrors, what, 0),
                    .signal = Find(kSignals, what, 0),
-                   .zero = what == "ZERO"};
+                   .zero = what == "ZERO",
+                   .shortened = what == "SHORT"};
     const CallPlan& p = state.calls;
-    if (p.call == Call::None || (p.error == 0 && p.signal == 0 && !p.zero) || p.zero != (p.call == Call::Getentropy)) {
+    const bool writes = p.call == Call::Write || p.call == Call::Writev;
+    if (p.call == Call::None || (p.error == 0 && p.signal == 0 && !p.zero && !p.shortened) ||
+        p.zero != (p.call == Call::Getentropy) || (p.shortened && !writes)) {
         std::abort();
     }
     return state;
@@ -100,6 +104,8 @@ State& Planned() {
     static State state = FromEnvironment();
     return state;
 }
+
+SignalHook signal_hook = nullptr;
 
 void Fault(State& state) {
     if (state.first_fault == 0) {
@@ -164,24 +170,43 @@ ReadOutcome NextRead(std::uint64_t offset, std::size_t count) {
 }
 
 bool Strikes(Call call) {
+    return Next(call) == Strike::Fail;
+}
+
+Strike Next(Call call) {
     State& state = Planned();
     const CallPlan& plan = state.calls;
     if (call != plan.call) {
-        return false;
+        return Strike::None;
     }
     const std::uint64_t n = ++state.calls_seen;
     if (plan.zero) {
-        return n >= plan.at;
+        return n >= plan.at ? Strike::Fail : Strike::None;
+    }
+    if (plan.shortened) {
+        return n >= plan.at ? Strike::Short : Strike::None;
     }
     if (n != plan.at) {
-        return false;
+        return Strike::None;
     }
     if (plan.signal != 0) {
-        raise(plan.signal);
-        return false;
+        if (signal_hook != nullptr) {
+            signal_hook(plan.signal);
+        } else {
+            raise(plan.signal);
+        }
+        return Strike::None;
     }
     errno = plan.error;
-    return true;
+    return Strike::Fail;
+}
+
+std::size_t ShortPart(std::size_t count) {
+    return count > 1 ? count / 2 : count;
+}
+
+void SetSignalHook(SignalHook hook) {
+    signal_hook = hook;
 }
 
 std::FILE* Log() {

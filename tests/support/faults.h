@@ -7,12 +7,15 @@
 //
 //   D88CUT_FAULT=CALL:N:WHAT
 //
-// CALL is pread, open, fchmod, write, fdatasync, close, rename, fsync or
-// getentropy; N numbers its calls from 1, open counting only the files the
-// program creates, and write and close only files the program wrote (not
-// the standard streams, nor the D88 file). WHAT is
-//   an errno name (EIO, ENOSPC, EPERM, EACCES, EROFS, ENOSYS; for pread EIO
-//     or EINTR): call N fails with it;
+// CALL is pread, open, fchmod, write, writev, fdatasync, close, rename,
+// fsync or getentropy; N numbers its calls from 1, open counting only the
+// files the program creates, write and close only files the program wrote
+// (not the standard streams, nor the D88 file), and writev only the
+// standard streams'. WHAT is
+//   an errno name (EIO, ENOSPC, EPERM, EACCES, EROFS, ENOSYS, EINTR; for
+//     pread EIO or EINTR): call N fails with it;
+//   SHORT (write, writev): from call N on, each takes only half of what it
+//     is given, at least a byte, as a pipe, a terminal or a signal may leave it;
 //   a signal name (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGKILL):
 //     raised as call N is made, which then goes on, as if the signal came
 //     during it;
@@ -44,8 +47,9 @@ struct ReadPlan {
 
 inline constexpr char kPlanVariable[] = "D88CUT_FAULT";
 // Where set, the program appends a line for each file it creates
-// ("create NAME") and for each file it flushes ("flush MODE", the file's
-// permission bits in octal as they are then).
+// ("create NAME"), for each file it flushes ("flush MODE", the file's
+// permission bits in octal as they are then), for each rename ("rename
+// NAME", the name it takes) and for each folder flush ("fsync").
 inline constexpr char kLogVariable[] = "D88CUT_FAULT_LOG";
 
 // Starts counting reads afresh under `plan`.
@@ -64,12 +68,24 @@ struct ReadOutcome {
 ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
 
 // The calls of the writing the plan can strike.
-enum class Call { None, Open, Fchmod, Write, Close, Fdatasync, Rename, Fsync, Getentropy };
+enum class Call { None, Open, Fchmod, Write, Writev, Close, Fdatasync, Rename, Fsync, Getentropy };
 
 // Counts a call of `call`; true when the plan has this one fail, errno then
 // set (for getentropy: give zero bytes). A planned signal is raised here,
 // and the call goes on.
 bool Strikes(Call call);
+
+// What the plan makes of the next call of `call`: Strikes' failure, or a
+// call that takes only part of its bytes.
+enum class Strike { None, Fail, Short };
+Strike Next(Call call);
+// The part of `count` bytes that a Short call takes.
+std::size_t ShortPart(std::size_t count);
+
+// What a planned signal does in place of raise(): Windows has no signals for
+// a console event, so its faults build calls the tool's handler itself.
+using SignalHook = void (*)(int signal);
+void SetSignalHook(SignalHook hook);
 
 // The file named by kLogVariable, or null; opened on first use.
 std::FILE* Log();

@@ -2,7 +2,9 @@
 // of faults.h has them go, in place of the product's own: the tool built
 // with them is the faults build on Windows, where calls cannot be wrapped
 // by the linker. The plan's write, fdatasync and rename stand for WriteFile,
-// FlushFileBuffers and MoveFileExW.
+// FlushFileBuffers and MoveFileExW. A planned signal stands for a console
+// event (Ctrl-C), which wine cannot send: the tool's own handler is called,
+// and the process then ends as the system's handler would end it.
 #include <cerrno>
 
 #include "support/faults.h"
@@ -32,6 +34,20 @@ bool Fail() {
     SetLastError(WindowsError(errno));
     return false;
 }
+
+// The exit status of a process that Ctrl-C ended.
+constexpr UINT kEndedByControlC = 0xC000013A;
+
+void ConsoleEvent(int /*signal*/) {
+    if (!winfile::OnConsoleEvent(CTRL_C_EVENT)) {
+        ExitProcess(kEndedByControlC);
+    }
+}
+
+const bool hooked = [] {
+    d88test::faults::SetSignalHook(ConsoleEvent);
+    return true;
+}();
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -14,7 +16,13 @@
 namespace {
 
 using d88test::faults::Call;
+using d88test::faults::Next;
+using d88test::faults::ShortPart;
+using d88test::faults::Strike;
 using d88test::faults::Strikes;
+
+// More parts than any line of the tool has; a call with more goes through whole.
+constexpr int kMaxParts = 16;
 
 // Descriptors written to since they were opened: only their writes and
 // closes are counted.
@@ -37,6 +45,7 @@ int __real_open(const char* path, int flags, ...);
 int __real_fchmod(int fd, mode_t mode);
 int __real_fsync(int fd);
 ssize_t __real_write(int fd, const void* bytes, std::size_t count);
+ssize_t __real_writev(int fd, const struct iovec* parts, int count);
 int __real_close(int fd);
 int __real_fdatasync(int fd);
 int __real_rename(const char* from, const char* to);
@@ -57,11 +66,49 @@ ssize_t __wrap_pread(int fd, void* dest, std::size_t count, off_t offset) {
 ssize_t __wrap_write(int fd, const void* bytes, std::size_t count) {
     if (IsTracked(fd)) {
         written[fd] = true;
-        if (Strikes(Call::Write)) {
+        switch (Next(Call::Write)) {
+        case Strike::Fail:
             return -1;
+        case Strike::Short:
+            return __real_write(fd, bytes, ShortPart(count));
+        case Strike::None:
+            break;
         }
     }
     return __real_write(fd, bytes, count);
+}
+
+// Only the standard streams' writes are counted: the tool's lines.
+ssize_t __wrap_writev(int fd, const struct iovec* parts, int count) {
+    if (fd != STDOUT_FILENO && fd != STDERR_FILENO) {
+        return __real_writev(fd, parts, count);
+    }
+    switch (Next(Call::Writev)) {
+    case Strike::Fail:
+        return -1;
+    case Strike::Short: {
+        std::size_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            total += parts[i].iov_len;
+        }
+        if (count > kMaxParts) {
+            break;
+        }
+        // The first half of the bytes, however the parts divide them.
+        struct iovec taken[kMaxParts] = {};
+        std::size_t left = ShortPart(total);
+        int n = 0;
+        for (; n < count && left > 0; ++n) {
+            taken[n] = parts[n];
+            taken[n].iov_len = std::min(taken[n].iov_len, left);
+            left -= taken[n].iov_len;
+        }
+        return __real_writev(fd, taken, n);
+    }
+    case Strike::None:
+        break;
+    }
+    return __real_writev(fd, parts, count);
 }
 
 // A failed close has closed the file all the same.
@@ -111,10 +158,16 @@ int __wrap_fdatasync(int fd) {
 }
 
 int __wrap_fsync(int fd) {
+    if (std::FILE* log = d88test::faults::Log()) {
+        std::fprintf(log, "fsync\n");
+    }
     return Strikes(Call::Fsync) ? -1 : __real_fsync(fd);
 }
 
 int __wrap_rename(const char* from, const char* to) {
+    if (std::FILE* log = d88test::faults::Log()) {
+        std::fprintf(log, "rename %s\n", to);
+    }
     return Strikes(Call::Rename) ? -1 : __real_rename(from, to);
 }
 

@@ -29,20 +29,6 @@ public:
     PendingLocked& operator=(const PendingLocked&) = delete;
 };
 
-// Ctrl-C, Ctrl-Break, closing the window, logging off: every temporary file
-// is removed, and the lock kept, so that no other is made and none renamed.
-// FALSE hands the event on to the system's handler, which ends the process
-// as the event asks.
-BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
-    AcquireSRWLockExclusive(&pending_lock);
-    for (std::size_t slot = 0; slot < output::kMaxNames; ++slot) {
-        if (temp_exists[slot]) {
-            DeleteFileW(wide_temps[slot]);  // shared for deletion: gone when the run's handle closes
-        }
-    }
-    return FALSE;
-}
-
 bool Widen(const char* name, wchar_t (&out)[kWideNameRoom]) {
     return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, out, kWideNameRoom) > 0;
 }
@@ -141,6 +127,20 @@ bool HeldOpen(const wchar_t* name) {
 
 }  // namespace
 
+// Ctrl-C, Ctrl-Break, closing the window, logging off: every temporary file
+// is removed, and the lock kept, so that no other is made and none renamed.
+// FALSE hands the event on to the system's handler, which ends the process
+// as the event asks.
+BOOL WINAPI winfile::OnConsoleEvent(DWORD /*event*/) {
+    AcquireSRWLockExclusive(&pending_lock);
+    for (std::size_t slot = 0; slot < output::kMaxNames; ++slot) {
+        if (temp_exists[slot]) {
+            DeleteFileW(wide_temps[slot]);  // shared for deletion: gone when the run's handle closes
+        }
+    }
+    return FALSE;
+}
+
 std::uint64_t RandomNumber() {
     unsigned int high = 0;
     unsigned int low = 0;
@@ -166,7 +166,7 @@ void PrepareFiles() {
             }
         }
     }
-    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    SetConsoleCtrlHandler(winfile::OnConsoleEvent, TRUE);
 }
 
 // Nothing, a file or a link may be replaced; a folder stays as it is, and so

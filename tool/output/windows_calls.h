@@ -13,4 +13,9 @@ bool Flush(HANDLE file);
 // Replaces `to`, through to the disk.
 bool Move(const wchar_t* from, const wchar_t* to);
 
+// The console handler the run sets up (Ctrl-C, closing the window): it
+// removes every temporary file and hands the event on. Named here so that a
+// test build can call it where wine cannot send the event.
+BOOL WINAPI OnConsoleEvent(DWORD event);
+
 }  // namespace winfile

@@ -105,6 +105,9 @@ const SAYS = {
   },
   'original-then-backup': {
     ...WHOLE,
+    // Each kind once: told without a count.
+    disks: { en: /^This file holds 2 known disks: Original disk A and Backup disk A\.$/,
+             ja: /^このファイルには既知のディスクが 2 枚入っています：Original 形式のディスク A、Backup 形式のディスク A。$/ },
     files: { MUS00: { en: /^1,792 bytes, whole; a later copy, from image 2, is the one in the zip$/, ja: /欠けなし。ZIP に入っているのは、後のイメージ 2 のものです$/ } },
   },
 };

@@ -7,10 +7,10 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import vm from 'node:vm';
 
-function loadPage(languages = ['en']) {
+function loadPage(languages = ['en'], remembered = null) {
   const context = vm.createContext({
     navigator: { languages },
-    localStorage: { getItem: () => null, setItem: () => {} },
+    localStorage: { getItem: () => remembered, setItem: () => {} },
     Blob, TextEncoder, DataView, ArrayBuffer, Uint8Array, Uint32Array, Intl,
   });
   for (const script of ['words.js', 'zip.js', 'report.js']) {
@@ -82,6 +82,8 @@ test('the summary for files that are no D88 file, and for D88 files that stop', 
                                                   { type: 'unsupportedFormat', image: 0 }, finished(1)], D88, ['notD88']],
     ['under a header', [finished(0)], new Uint8Array(10), ['notD88']],
     ['a zip', [{ type: 'unsupportedFormat', image: 0 }, finished(1)], zip, ['zipFile']],
+    ['a text that starts as a zip does', [{ type: 'unsupportedFormat', image: 0 }, finished(1)],
+     new TextEncoder().encode('PK is not enough'), ['notD88']],
     ['another disk', [examined(0, null, null), finished(0)], D88, ['noKnownDisk']],
     ['cut short after a disk', [examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER'),
                                 { type: 'imageCutShort', image: 1 }, finished(0)], D88, ['cutShort']],
@@ -108,4 +110,7 @@ test('the language is the first of the browser\'s list that the page has', () =>
   }
   assert.equal(loadPage(['en-GB', 'ja']).Words.language, 'en');
   assert.equal(loadPage(['ko', 'ja', 'en']).Words.language, 'ja');
+  // A remembered choice wins, unless the page has no such language.
+  assert.equal(loadPage(['en'], 'ja').Words.language, 'ja');
+  assert.equal(loadPage(['ja'], 'fr').Words.language, 'ja');
 });
