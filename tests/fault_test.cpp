@@ -49,7 +49,7 @@ TEST(Faults, WritesTakenInPartsOrInterruptedLoseNothing) {
     const RunResult want = plain.RunOn(file);
     ASSERT_EQ(want.status, 2);
     ASSERT_NE(want.err, "");
-    for (const char* plan : {"writev:1:SHORT", "writev:2:EINTR", "write:1:SHORT", "write:3:EINTR"}) {
+    for (const char* plan : {"writev:1:SHORT", "writev:2:EINTR", "write:1:SHORT", "write:1:EINTR"}) {
         SCOPED_TRACE(plan);
         Sandbox box;
         ExpectRun(box.RunWithFaults(plan, {Utf8(box.WriteImage(file))}),

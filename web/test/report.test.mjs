@@ -25,7 +25,7 @@ const D88 = new Uint8Array(688);
 // Events as the module hands them over, cut files with bytes of their size.
 const cut = (name, size) => ({ type: 'cutting', name, size, bytes: new Uint8Array(size) });
 const examined = (image, format, disk) => ({ type: 'examined', image, format, disk });
-const zeros = (name, from, to) => ({ type: 'leftAsZeros', name, from, to, why: 'sectorMissing' });
+const zeros = (name, from, to, why = 'sectorMissing') => ({ type: 'leftAsZeros', name, from, to, why });
 const kept = (name) => ({ type: 'kept', name });
 const finished = (status) => ({ type: 'finished', status });
 // Out of the scripts' own realm, so that deep comparison sees plain values.
@@ -33,17 +33,17 @@ const plain = (value) => JSON.parse(JSON.stringify(value));
 const zerosOf = (report) => plain(report.disks.map((disk) => disk.files.map((f) => `${f.name}:${f.zeros.map((z) => `${z.from}-${z.to}`)}`)));
 const summaryOf = (report) => plain(Report.summary(report).map((s) => s.key));
 
-test('a zero range is told of the file it names, not of the one cut next or before, and ranges that meet as one', () => {
+test('a zero range is told of the file it names, not of the one cut next or before, and ranges that meet as one unless their reasons differ', () => {
   const report = Report.of([
     examined(0, 'Backup', 'A'),
     cut('DRIVER', 4096), kept('DRIVER'),
     { type: 'runFellShort', why: 'sectorMissing' },
     cut('MUS00', 1792), kept('MUS00'), cut('MUS01', 1792), kept('MUS01'),
     cut('MUS02', 1536), zeros('MUS02', 1024, 1152), zeros('MUS02', 1152, 1280), kept('MUS02'),
-    cut('MUS03', 2048), kept('MUS03'),
+    cut('MUS03', 2048), zeros('MUS03', 0, 512, 'sectorShort'), zeros('MUS03', 512, 2048), kept('MUS03'),
     finished(2),
   ], D88);
-  assert.deepEqual(zerosOf(report), [['DRIVER:', 'MUS00:', 'MUS01:', 'MUS02:1024-1280', 'MUS03:']]);
+  assert.deepEqual(zerosOf(report), [['DRIVER:', 'MUS00:', 'MUS01:', 'MUS02:1024-1280', 'MUS03:0-512,512-2048']]);
   assert.deepEqual(summaryOf(report), ['withZeros']);
   assert.equal(Report.zeroBytes(report.disks[0].files[3]), 256);
 });
