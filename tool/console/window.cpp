@@ -165,66 +165,81 @@ bool WindowSummary::FolderRefusedAll() const {
     return refused > 0;
 }
 
+std::size_t WindowSummary::KeptCount() const {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < note_count_; ++i) {
+        kept += notes_[i].kept ? 1 : 0;
+    }
+    return kept;
+}
+
+void WindowSummary::ShowZeros(WindowLines& lines) const {
+    // One line of names: "  MUS03 MUS04".
+    std::string_view pieces[kMaxNames * 2 + 1];
+    std::size_t count = 0;
+    pieces[count++] = kListIndent;
+    for (std::size_t i = 0; i < note_count_; ++i) {
+        if (notes_[i].kept && notes_[i].zeros) {
+            if (count > 1) {
+                pieces[count++] = kNameGap;
+            }
+            pieces[count++] = notes_[i].name;
+        }
+    }
+    if (count == 1) {
+        return;
+    }
+    ShowText(lines, msg::kZerosHead);
+    pieces[count++] = kLineEnd;
+    lines.Line(std::span(pieces, count));
+}
+
+// "  NAME: " and then the reason: the console's words and their English, or
+// that nothing of the file could be read.
+void WindowSummary::ShowNotWrittenLine(WindowLines& lines, const FileNote& note) {
+    constexpr std::size_t kLead = 3;
+    std::string_view pieces[kLead + 2 * kMaxPieces + 2] = {kListIndent, note.name, kReasonMark};
+    std::size_t count = kLead;
+    const std::span<std::string_view> room(pieces);
+    if (note.refused && !note.unread) {
+        const msg::WriteReason& reason = ReasonOf(note.failure.why);
+        std::array<char, kNumberRoom> digits{};
+        const std::string_view number = Number(note.failure.code, digits);
+        count += Cut(reason.text.utf8, number, room.subspan(count, kMaxPieces));
+        pieces[count++] = kGlossMark;
+        count += Cut(reason.english, number, room.subspan(count, kMaxPieces));
+        pieces[count++] = kLineEnd;
+    } else {
+        count += Cut(msg::kWhyNothingRead.utf8, {}, room.subspan(count, kMaxPieces));
+    }
+    lines.Line(std::span(pieces, count));
+}
+
+void WindowSummary::ShowNotWritten(WindowLines& lines) const {
+    ShowText(lines, msg::kNotWrittenHead);
+    for (std::size_t i = 0; i < note_count_; ++i) {
+        if (!notes_[i].kept) {
+            ShowNotWrittenLine(lines, notes_[i]);
+        }
+    }
+}
+
 void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
     if (summary.not_opened_) {
         ShowText(lines, msg::kNotOpened);
         return;
     }
-    std::size_t kept = 0;
-    bool any_zeros = false;
-    for (std::size_t i = 0; i < summary.note_count_; ++i) {
-        kept += summary.notes_[i].kept ? 1 : 0;
-        any_zeros = any_zeros || (summary.notes_[i].kept && summary.notes_[i].zeros);
-    }
-    std::array<char, kNumberRoom> digits{};
+    const std::size_t kept = summary.KeptCount();
     if (kept > 0) {
+        std::array<char, kNumberRoom> digits{};
         ShowText(lines, msg::kFilesWritten, Number(static_cast<long long>(kept), digits));
     }
-    if (any_zeros) {
-        ShowText(lines, msg::kZerosHead);
-        // One line of names: "  MUS03 MUS04".
-        std::string_view pieces[WindowSummary::kMaxNames * 2 + 1];
-        std::size_t count = 0;
-        pieces[count++] = kListIndent;
-        for (std::size_t i = 0; i < summary.note_count_; ++i) {
-            if (summary.notes_[i].kept && summary.notes_[i].zeros) {
-                if (count > 1) {
-                    pieces[count++] = kNameGap;
-                }
-                pieces[count++] = summary.notes_[i].name;
-            }
-        }
-        pieces[count++] = kLineEnd;
-        lines.Line(std::span(pieces, count));
-    }
+    summary.ShowZeros(lines);
     const bool folder_refused = kept == 0 && summary.FolderRefusedAll();
     if (folder_refused) {
         ShowText(lines, msg::kFolderNotWritable);
     } else if (kept < summary.note_count_) {
-        ShowText(lines, msg::kNotWrittenHead);
-        for (std::size_t i = 0; i < summary.note_count_; ++i) {
-            const WindowSummary::FileNote& note = summary.notes_[i];
-            if (note.kept) {
-                continue;
-            }
-            // "  NAME: " and then the reason: the console's words and their
-            // English, or that nothing of the file could be read.
-            constexpr std::size_t kLead = 3;
-            std::string_view pieces[kLead + 2 * kMaxPieces + 2] = {kListIndent, note.name, kReasonMark};
-            std::size_t count = kLead;
-            if (note.refused && !note.unread) {
-                const msg::WriteReason& reason = ReasonOf(note.failure.why);
-                const std::string_view number = Number(note.failure.code, digits);
-                const std::span<std::string_view> room(pieces);
-                count += Cut(reason.text.utf8, number, room.subspan(count, kMaxPieces));
-                pieces[count++] = kGlossMark;
-                count += Cut(reason.english, number, room.subspan(count, kMaxPieces));
-                pieces[count++] = kLineEnd;
-            } else {
-                count += Cut(msg::kWhyNothingRead.utf8, {}, std::span(pieces).subspan(count, kMaxPieces));
-            }
-            lines.Line(std::span(pieces, count));
-        }
+        summary.ShowNotWritten(lines);
     }
     if (summary.input_failed_) {
         ShowText(lines, msg::kStoppedReadFailed);

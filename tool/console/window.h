@@ -73,6 +73,12 @@ private:
     };
 
     FileNote* Note(const char* name);
+    std::size_t KeptCount() const;
+    // The summary's lists: the names put in place with zeros in them, and
+    // each name not put in place with its reason.
+    void ShowZeros(WindowLines& lines) const;
+    void ShowNotWritten(WindowLines& lines) const;
+    static void ShowNotWrittenLine(WindowLines& lines, const FileNote& note);
 
     RunEvents& inner_;
     FileNote notes_[kMaxNames];
