@@ -163,12 +163,12 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
         const Outcome outcome = ExamineImage(workspace, events, i);
         if (workspace.reader.Failed()) {
             // A read error is the file's, not the image's: stop, rather than cut files from bytes that never came.
-            events.InputFailed();  // files written stay
+            events.InputFailed();  // the files cut so far are put in place all the same
             return kExitStopped;
         }
         if (outcome == Outcome::NoFormatTrack) {
             events.UnsupportedFormat(i);
-            return kExitStopped;  // later images are not examined; files written stay
+            return kExitStopped;  // later images are not examined; the files cut so far are put in place
         }
         any_failed = any_failed || outcome == Outcome::CutWithFailures;
     }
