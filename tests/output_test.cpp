@@ -45,6 +45,7 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
     // Backup A cuts DRIVER, then puts MUS00 to MUS04 together; Backup B cuts
     // MUS05 and MUS06, then puts MUS07 together.
     const Case cases[] = {
+        {.disk = kDisk, .fault = "lstat:1:EIO", .fails = "DRIVER", .reason = ErrorNumber(EIO)},
         {.disk = kDisk, .fault = "open:1:EACCES", .fails = "DRIVER", .reason = kNotPermitted},
         {.disk = kDisk, .fault = "open:3:EROFS", .fails = "MUS01", .reason = kReadOnlyDrive},
         {.disk = kDisk, .fault = "fchmod:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},

@@ -17,9 +17,10 @@ struct Named {
     Value value;
 };
 
-constexpr Named<Call> kCalls[] = {{"open", Call::Open},     {"fchmod", Call::Fchmod}, {"write", Call::Write},
-                                  {"writev", Call::Writev}, {"close", Call::Close},   {"fdatasync", Call::Fdatasync},
-                                  {"rename", Call::Rename}, {"fsync", Call::Fsync},   {"getentropy", Call::Getentropy}};
+constexpr Named<Call> kCalls[] = {{"lstat", Call::Lstat},          {"open", Call::Open},     {"fchmod", Call::Fchmod},
+                                  {"write", Call::Write},          {"writev", Call::Writev}, {"close", Call::Close},
+                                  {"fdatasync", Call::Fdatasync},  {"rename", Call::Rename}, {"fsync", Call::Fsync},
+                                  {"getentropy", Call::Getentropy}};
 constexpr Named<ReadFault> kReadFaults[] = {{"EIO", ReadFault::ErrorAt},
                                             {"EINTR", ReadFault::InterruptAt},
                                             {"SHORT", ReadFault::ShortFrom},

@@ -7,7 +7,7 @@
 //
 //   D88CUT_FAULT=CALL:N:WHAT
 //
-// CALL is pread, open, fchmod, write, writev, fdatasync, close, rename,
+// CALL is pread, lstat, open, fchmod, write, writev, fdatasync, close, rename,
 // fsync or getentropy; N numbers its calls from 1, open counting only the
 // files the program creates, write and close only files the program wrote
 // (not the standard streams, nor the D88 file), and writev only the
@@ -68,7 +68,7 @@ struct ReadOutcome {
 ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
 
 // The calls of the writing the plan can strike.
-enum class Call { None, Open, Fchmod, Write, Writev, Close, Fdatasync, Rename, Fsync, Getentropy };
+enum class Call { None, Lstat, Open, Fchmod, Write, Writev, Close, Fdatasync, Rename, Fsync, Getentropy };
 
 // Counts a call of `call`; true when the plan has this one fail, errno then
 // set (for getentropy: give zero bytes). A planned signal is raised here,

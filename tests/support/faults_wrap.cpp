@@ -42,6 +42,7 @@ extern "C" {
 
 ssize_t __real_pread(int fd, void* dest, std::size_t count, off_t offset);
 int __real_open(const char* path, int flags, ...);
+int __real_lstat(const char* path, struct stat* st);
 int __real_fchmod(int fd, mode_t mode);
 int __real_fsync(int fd);
 ssize_t __real_write(int fd, const void* bytes, std::size_t count);
@@ -143,6 +144,10 @@ int __wrap_open(const char* path, int flags, ...) {
         }
     }
     return __real_open(path, flags, mode);
+}
+
+int __wrap_lstat(const char* path, struct stat* st) {
+    return Strikes(Call::Lstat) ? -1 : __real_lstat(path, st);
 }
 
 int __wrap_fchmod(int fd, mode_t mode) {
