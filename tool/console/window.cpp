@@ -165,25 +165,26 @@ bool WindowSummary::FolderRefusedAll() const {
     return refused > 0;
 }
 
-std::size_t WindowSummary::KeptCount() const {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < note_count_; ++i) {
-        kept += notes_[i].kept ? 1 : 0;
-    }
-    return kept;
+namespace {
+
+using FileNotes = std::span<const WindowSummary::FileNote>;
+
+std::size_t KeptCount(FileNotes notes) {
+    return static_cast<std::size_t>(
+        std::count_if(notes.begin(), notes.end(), [](const WindowSummary::FileNote& note) { return note.kept; }));
 }
 
-void WindowSummary::ShowZeros(WindowLines& lines) const {
-    // One line of names: "  MUS03 MUS04".
-    std::string_view pieces[kMaxNames * 2 + 1];
+// The names put in place with zeros in them, on one line: "  MUS03 MUS04".
+void ShowZeros(WindowLines& lines, FileNotes notes) {
+    std::string_view pieces[WindowSummary::kMaxNames * 2 + 1];
     std::size_t count = 0;
     pieces[count++] = kListIndent;
-    for (std::size_t i = 0; i < note_count_; ++i) {
-        if (notes_[i].kept && notes_[i].zeros) {
+    for (const WindowSummary::FileNote& note : notes) {
+        if (note.kept && note.zeros) {
             if (count > 1) {
                 pieces[count++] = kNameGap;
             }
-            pieces[count++] = notes_[i].name;
+            pieces[count++] = note.name;
         }
     }
     if (count == 1) {
@@ -196,7 +197,7 @@ void WindowSummary::ShowZeros(WindowLines& lines) const {
 
 // "  NAME: " and then the reason: the console's words and their English, or
 // that nothing of the file could be read.
-void WindowSummary::ShowNotWrittenLine(WindowLines& lines, const FileNote& note) {
+void ShowNotWritten(WindowLines& lines, const WindowSummary::FileNote& note) {
     constexpr std::size_t kLead = 3;
     std::string_view pieces[kLead + 2 * kMaxPieces + 2] = {kListIndent, note.name, kReasonMark};
     std::size_t count = kLead;
@@ -215,31 +216,34 @@ void WindowSummary::ShowNotWrittenLine(WindowLines& lines, const FileNote& note)
     lines.Line(std::span(pieces, count));
 }
 
-void WindowSummary::ShowNotWritten(WindowLines& lines) const {
+void ShowNotWritten(WindowLines& lines, FileNotes notes) {
     ShowText(lines, msg::kNotWrittenHead);
-    for (std::size_t i = 0; i < note_count_; ++i) {
-        if (!notes_[i].kept) {
-            ShowNotWrittenLine(lines, notes_[i]);
+    for (const WindowSummary::FileNote& note : notes) {
+        if (!note.kept) {
+            ShowNotWritten(lines, note);
         }
     }
 }
+
+}  // namespace
 
 void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
     if (summary.not_opened_) {
         ShowText(lines, msg::kNotOpened);
         return;
     }
-    const std::size_t kept = summary.KeptCount();
+    const FileNotes notes(summary.notes_, summary.note_count_);
+    const std::size_t kept = KeptCount(notes);
     if (kept > 0) {
         std::array<char, kNumberRoom> digits{};
         ShowText(lines, msg::kFilesWritten, Number(static_cast<long long>(kept), digits));
     }
-    summary.ShowZeros(lines);
+    ShowZeros(lines, notes);
     const bool folder_refused = kept == 0 && summary.FolderRefusedAll();
     if (folder_refused) {
         ShowText(lines, msg::kFolderNotWritable);
-    } else if (kept < summary.note_count_) {
-        summary.ShowNotWritten(lines);
+    } else if (kept < notes.size()) {
+        ShowNotWritten(lines, notes);
     }
     if (summary.input_failed_) {
         ShowText(lines, msg::kStoppedReadFailed);

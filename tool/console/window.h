@@ -56,13 +56,11 @@ public:
     // folder itself takes no file.
     bool FolderRefusedAll() const;
 
-private:
-    friend void ShowSummary(const WindowSummary& summary, WindowLines& lines);
-
     // Room for every output name one run can cut.
     static constexpr std::size_t kMaxNames = 16;
     static constexpr std::size_t kNameRoom = 16;
 
+    // What became of one name, by its last cut.
     struct FileNote {
         char name[kNameRoom] = {};
         bool kept = false;     // a cut of it stands at its name
@@ -72,13 +70,10 @@ private:
         WriteFailure failure;
     };
 
+private:
+    friend void ShowSummary(const WindowSummary& summary, WindowLines& lines);
+
     FileNote* Note(const char* name);
-    std::size_t KeptCount() const;
-    // The summary's lists: the names put in place with zeros in them, and
-    // each name not put in place with its reason.
-    void ShowZeros(WindowLines& lines) const;
-    void ShowNotWritten(WindowLines& lines) const;
-    static void ShowNotWrittenLine(WindowLines& lines, const FileNote& note);
 
     RunEvents& inner_;
     FileNote notes_[kMaxNames];
