@@ -202,9 +202,9 @@ void ShowNotWritten(WindowLines& lines, const WindowSummary::FileNote& note) {
     std::string_view pieces[kLead + 2 * kMaxPieces + 2] = {kListIndent, note.name, kReasonMark};
     std::size_t count = kLead;
     const std::span<std::string_view> room(pieces);
+    std::array<char, kNumberRoom> digits{};  // the pieces point into it until the line is shown
     if (note.refused && !note.unread) {
         const msg::WriteReason& reason = ReasonOf(note.failure.why);
-        std::array<char, kNumberRoom> digits{};
         const std::string_view number = Number(note.failure.code, digits);
         count += Cut(reason.text.utf8, number, room.subspan(count, kMaxPieces));
         pieces[count++] = kGlossMark;
