@@ -202,17 +202,18 @@ void ShowNotWritten(WindowLines& lines, const WindowSummary::FileNote& note) {
     std::string_view pieces[kLead + 2 * kMaxPieces + 2] = {kListIndent, note.name, kReasonMark};
     std::size_t count = kLead;
     const std::span<std::string_view> room(pieces);
-    std::array<char, kNumberRoom> digits{};  // the pieces point into it until the line is shown
-    if (note.refused && !note.unread) {
-        const msg::WriteReason& reason = ReasonOf(note.failure.why);
-        const std::string_view number = Number(note.failure.code, digits);
-        count += Cut(reason.text.utf8, number, room.subspan(count, kMaxPieces));
-        pieces[count++] = kGlossMark;
-        count += Cut(reason.english, number, room.subspan(count, kMaxPieces));
-        pieces[count++] = kLineEnd;
-    } else {
+    if (!note.refused || note.unread) {
         count += Cut(msg::kWhyNothingRead.utf8, {}, room.subspan(count, kMaxPieces));
+        lines.Line(std::span(pieces, count));
+        return;
     }
+    const msg::WriteReason& reason = ReasonOf(note.failure.why);
+    std::array<char, kNumberRoom> digits{};
+    const std::string_view number = Number(note.failure.code, digits);
+    count += Cut(reason.text.utf8, number, room.subspan(count, kMaxPieces));
+    pieces[count++] = kGlossMark;
+    count += Cut(reason.english, number, room.subspan(count, kMaxPieces));
+    pieces[count++] = kLineEnd;
     lines.Line(std::span(pieces, count));
 }
 
