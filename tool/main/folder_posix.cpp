@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tool/main/folder.h"
+#include "tool/window/folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tool/main/start.h"
+#include "tool/window/start.h"
 
 int main(int argc, char** argv) {
     return StartD88Cut(argc, argv);

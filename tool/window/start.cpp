@@ -1,4 +1,4 @@
-#include "tool/main/start.h"
+#include "tool/window/start.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include "platform/path_limits.h"
 #include "tool/console/console.h"
-#include "tool/console/window.h"
 #include "tool/entry.h"
-#include "tool/main/folder.h"
 #include "tool/output/outputs.h"
+#include "tool/window/folder.h"
+#include "tool/window/window.h"
 
 namespace {
 

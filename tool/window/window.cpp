@@ -1,4 +1,4 @@
-#include "tool/console/window.h"
+#include "tool/window/window.h"
 
 #include <algorithm>
 #include <array>
