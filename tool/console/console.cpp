@@ -114,7 +114,3 @@ void ConsoleEvents::Cutting(const char* name, std::span<const std::uint8_t> /*by
 void ConsoleEvents::InputFailed() {
     Complain(msg::kCannotOpen);
 }
-
-bool InOwnWindow() {
-    return terminal::OwnWindow();
-}

@@ -39,7 +39,3 @@ public:
     void InputFailed() override;
     void Finished(int /*status*/) override {}
 };
-
-// Whether the program has a console window of its own, as OpenConsole found:
-// started from a file manager, for a double-click or files dropped on it.
-bool InOwnWindow();
