@@ -50,6 +50,19 @@ WriteFailure FromError(DWORD error) {
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW:
         return {.why = WriteError::NameTooLong, .code = code};
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+        return {.why = WriteError::InputOutput, .code = code};
+    case ERROR_PATH_NOT_FOUND:
+        return {.why = WriteError::NoFolder, .code = code};
+    case ERROR_FILE_TOO_LARGE:
+        return {.why = WriteError::TooLarge, .code = code};
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+        return {.why = WriteError::NoDevice, .code = code};
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+        return {.why = WriteError::Disconnected, .code = code};
     default:
         return {.why = WriteError::Other, .code = code};
     }
