@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace d88test::faults {
 
@@ -56,6 +57,7 @@ struct CallPlan {
     int signal = 0;
     bool zero = false;       // random bytes all zero from call `at` on
     bool from_on = false;    // the error strikes every call from `at` on
+    bool after = false;      // the signal comes once call `at` is done
     bool shortened = false;  // writes take part of their bytes from call `at` on
 };
 
@@ -67,6 +69,7 @@ struct State {
     CallPlan calls[kMaxCallPlans];
     std::uint64_t calls_seen[kMaxCallPlans] = {};
     int call_plans = 0;
+    int signal_after = 0;  // to be raised once the call under way is done
 };
 
 // The value `name` stands for in `table`, or `absent` where it is not there.
@@ -92,7 +95,8 @@ bool ParsePart(std::string_view part, State& state) {
     std::from_chars(part.data() + first + 1, part.data() + second, at);
     std::string_view what = part.substr(second + 1);
     const bool from_on = what.ends_with('+');
-    if (from_on) {
+    const bool after = what.ends_with('>');
+    if (from_on || after) {
         what.remove_suffix(1);
     }
     if (call == "pread") {
@@ -109,10 +113,12 @@ bool ParsePart(std::string_view part, State& state) {
                         .signal = Find(kSignals, what, 0),
                         .zero = what == "ZERO",
                         .from_on = from_on,
+                        .after = after,
                         .shortened = what == "SHORT"};
     const bool writes = p.call == Call::Write || p.call == Call::Writev;
     if (p.call == Call::None || (p.error == 0 && p.signal == 0 && !p.zero && !p.shortened) ||
-        p.zero != (p.call == Call::Getentropy) || (p.shortened && !writes) || (p.from_on && p.error == 0)) {
+        p.zero != (p.call == Call::Getentropy) || (p.shortened && !writes) || (p.from_on && p.error == 0) ||
+        (p.after && (p.signal == 0 || (p.call != Call::Open && p.call != Call::Rename)))) {
         return false;
     }
     state.calls[state.call_plans++] = p;
@@ -150,7 +156,7 @@ void Fault(State& state) {
 }
 
 // What one part of the plan makes of the next call of `call`.
-Strike NextUnder(const CallPlan& plan, std::uint64_t& seen, Call call) {
+Strike NextUnder(const CallPlan& plan, std::uint64_t& seen, int& signal_after, Call call) {
     if (call != plan.call) {
         return Strike::None;
     }
@@ -162,6 +168,10 @@ Strike NextUnder(const CallPlan& plan, std::uint64_t& seen, Call call) {
         return n >= plan.at ? Strike::Short : Strike::None;
     }
     if (n != plan.at && !(plan.from_on && n > plan.at)) {
+        return Strike::None;
+    }
+    if (plan.signal != 0 && plan.after) {
+        signal_after = plan.signal;
         return Strike::None;
     }
     if (plan.signal != 0) {
@@ -240,10 +250,17 @@ Strike Next(Call call) {
     State& state = Planned();
     Strike strike = Strike::None;
     for (int i = 0; i < state.call_plans; ++i) {
-        const Strike now = NextUnder(state.calls[i], state.calls_seen[i], call);
+        const Strike now = NextUnder(state.calls[i], state.calls_seen[i], state.signal_after, call);
         strike = strike == Strike::None ? now : strike;
     }
     return strike;
+}
+
+void Done() {
+    const int signal = std::exchange(Planned().signal_after, 0);
+    if (signal != 0) {
+        raise(signal);
+    }
 }
 
 std::size_t ShortPart(std::size_t count) {

@@ -21,7 +21,8 @@
 //   a signal name (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGKILL, and
 //     every other signal whose default ends a process, SIGRTMIN and SIGRTMAX):
 //     raised as call N is made, which then goes on, as if the signal came
-//     during it;
+//     during it; with a `>` after it (open, rename), raised once call N is
+//     done, before the tool has seen what it returned;
 //   END, SHORT, PAST2GIB (pread): from read N on, as ReadFault has them;
 //   ZERO (getentropy): from call N on, random bytes are all zero, so that
 //     the tool's temporary names are known in advance.
@@ -98,6 +99,9 @@ bool Strikes(Call call);
 // call that takes only part of its bytes.
 enum class Strike { None, Fail, Short };
 Strike Next(Call call);
+// Once a call that Next counted is done: raises a signal planned to come
+// after it.
+void Done();
 // The part of `count` bytes that a Short call takes.
 std::size_t ShortPart(std::size_t count);
 

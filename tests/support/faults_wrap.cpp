@@ -147,6 +147,11 @@ int __wrap_open(const char* path, int flags, ...) {
         if (Strikes(Call::Open)) {
             return -1;
         }
+        const int fd = __real_open(path, flags, mode);
+        const int error = errno;
+        d88test::faults::Done();
+        errno = error;
+        return fd;
     }
     return __real_open(path, flags, mode);
 }
@@ -178,7 +183,14 @@ int __wrap_rename(const char* from, const char* to) {
     if (std::FILE* log = d88test::faults::Log()) {
         std::fprintf(log, "rename %s\n", to);
     }
-    return Strikes(Call::Rename) ? -1 : __real_rename(from, to);
+    if (Strikes(Call::Rename)) {
+        return -1;
+    }
+    const int renamed = __real_rename(from, to);
+    const int error = errno;
+    d88test::faults::Done();
+    errno = error;
+    return renamed;
 }
 
 int __wrap_getentropy(void* buffer, std::size_t length) {

@@ -56,6 +56,8 @@ struct FileId {
     std::uint64_t folder_file = 0;
 };
 
+// Called once per run, as its first name is looked at: the run's folder is
+// noted then too, to tell at the commit that it was moved or removed.
 FileId IdOf(os::FileHandle file);
 
 // See PrepareOutputs.

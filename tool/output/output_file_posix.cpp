@@ -70,7 +70,8 @@ static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<bool>
 
 // The names renamed in this commit, whose dead runs' leftovers are removed.
 const char* renamed[output::kMaxNames] = {};
-// The working folder's path as the run began, to tell it was moved.
+// The working folder's path as the run's first name was looked at, to tell
+// that it was moved or removed before the commit.
 char start_folder[kPathRoom] = {};
 
 bool IsOneOf(int error, std::span<const int> errors) {
@@ -506,6 +507,10 @@ std::uint64_t RandomNumber() {
 }
 
 FileId IdOf(os::FileHandle file) {
+    // Once per run, as its first name is looked at: where it writes.
+    if (getcwd(start_folder, sizeof start_folder) == nullptr) {
+        start_folder[0] = '\0';
+    }
     struct stat st = {};
     if (file == os::kNoFile || fstat(static_cast<int>(file), &st) != 0) {
         return {};
@@ -545,9 +550,6 @@ void PrepareFiles() {
                 close(opened);
             }
         }
-    }
-    if (getcwd(start_folder, sizeof start_folder) == nullptr) {
-        start_folder[0] = '\0';
     }
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
