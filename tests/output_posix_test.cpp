@@ -81,16 +81,13 @@ TEST(OutputsPosix, InputUnderAnotherCaseIsNeverReplaced) {
     ExpectRun(box.Run({"mus00"}), expected);
 }
 
-// A file with another link, and one whose owner the run could not give
-// back, are written in place: every link sees the new bytes. A file the
-// run can give its owner and ACL to is replaced, and has them still.
-TEST(OutputsPosix, ReplacedFileKeepsItsLinksOwnerAndAcl) {
+// A file the run can give its owner and ACL to is replaced, and has them
+// still.
+TEST(OutputsPosix, ReplacedFileKeepsItsOwnerAndAcl) {
     const Image image = MakeKnownDisk(kDisk);
     Sandbox box;
     const Outcome expected = CleanRun(kDisk, image);
     box.PutEarlierFiles(expected.files);
-    const fs::path other_link = box.Inputs() / "other link";
-    fs::create_hard_link(box.Work() / "MUS00", other_link);
     // user::rw- user:nobody:r-- group::r-- mask::r-- other::r--, as the kernel keeps it.
     const unsigned char acl[] = {2, 0, 0, 0,                        // version
                                  1, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,  // user::rw-
@@ -103,13 +100,7 @@ TEST(OutputsPosix, ReplacedFileKeepsItsLinksOwnerAndAcl) {
     constexpr uid_t kOwner = 1000;
     constexpr gid_t kGroup = 1000;
     const bool gave_owner = geteuid() == 0 && chown(Utf8(box.Work() / "MUS02").c_str(), kOwner, kGroup) == 0;
-    struct stat before = {};
-    stat(Utf8(box.Work() / "MUS00").c_str(), &before);
     ExpectRun(box.RunOn(image.Build()), expected);
-    EXPECT_EQ(ListFiles(box.Inputs()).at("other link"), expected.files.at("MUS00"));
-    struct stat after = {};
-    stat(Utf8(box.Work() / "MUS00").c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino);
     if (has_acl) {
         unsigned char kept[sizeof acl] = {};
         EXPECT_EQ(getxattr(mus01.c_str(), "system.posix_acl_access", kept, sizeof kept), ssize_t{sizeof acl});

@@ -306,6 +306,20 @@ TEST(Outputs, FileTheUserMayNotWriteIsReportedAndKept) {
     ExpectRun(run, expected);
 }
 
+// A file with another link is written in place, not replaced: the other
+// link sees the new bytes too.
+TEST(Outputs, FileWithAnotherLinkIsWrittenInPlace) {
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    const Outcome expected = CleanRun(kDisk, image);
+    box.PutEarlierFiles(expected.files);
+    const fs::path other_link = box.Inputs() / "other link";
+    fs::create_hard_link(box.Work() / "MUS00", other_link);
+    ExpectRun(box.RunOn(image.Build()), expected);
+    EXPECT_EQ(ListFiles(box.Inputs()).at("other link"), expected.files.at("MUS00"));
+    EXPECT_EQ(fs::hard_link_count(box.Work() / "MUS00"), 2U);
+}
+
 // A replaced file keeps its permission bits whatever the umask (022 here);
 // a new file, and one that replaces a link, gets 0666 less the umask.
 TEST(Outputs, ReplacedFileKeepsItsModeNewFileTakesTheUmasks) {

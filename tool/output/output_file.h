@@ -99,6 +99,10 @@ bool FlushFolder(std::span<char> folder, WriteFailure& failure);
 // that was killed almost never stand in the way of a later one.
 void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::kTempNameSize]);
 
+// Whether `entry` is a name MakeTempName makes for `name`, on any attempt
+// of any run.
+bool IsTempNameOf(const char* entry, const char* name);
+
 // A random number, drawn the platform's own way; where none can be had,
 // one that differs from run to run.
 std::uint64_t RandomNumber();

@@ -32,8 +32,6 @@ constexpr std::size_t kPathRoom = 4096;
 // writing the file in place.
 constexpr std::size_t kAclRoom = 4096;
 constexpr char kAccessAcl[] = "system.posix_acl_access";
-constexpr char kTempMark[] = ".d88cut-";
-constexpr std::size_t kTempMarkLength = sizeof kTempMark - 1;
 // Supplementary groups looked at to tell whether a file's group can be
 // given back; with more, the file is written in place.
 constexpr int kMaxGroups = 64;
@@ -367,25 +365,6 @@ bool OpenInPlace(PendingFile& pending, WriteFailure& failure) {
         return Failed(failure);
     }
     pending.handle = fd;
-    return true;
-}
-
-// Whether `entry` is a temporary name the tool made for `name`.
-bool IsTempNameOf(const char* entry, const char* name) {
-    const std::size_t length = std::strlen(name);
-    if (entry[0] != '.' || std::strncmp(entry + 1, name, length) != 0 ||
-        std::strncmp(entry + 1 + length, kTempMark, kTempMarkLength) != 0) {
-        return false;
-    }
-    const char* digits = entry + 1 + length + kTempMarkLength;
-    if (*digits == '\0') {
-        return false;
-    }
-    for (; *digits != '\0'; ++digits) {
-        if (*digits < '0' || *digits > '9') {
-            return false;
-        }
-    }
     return true;
 }
 
