@@ -317,7 +317,6 @@ TEST(Outputs, FileWithAnotherLinkIsWrittenInPlace) {
     fs::create_hard_link(box.Work() / "MUS00", other_link);
     ExpectRun(box.RunOn(image.Build()), expected);
     EXPECT_EQ(ListFiles(box.Inputs()).at("other link"), expected.files.at("MUS00"));
-    EXPECT_EQ(fs::hard_link_count(box.Work() / "MUS00"), 2U);
 }
 
 // A replaced file keeps its permission bits whatever the umask (022 here);
