@@ -117,9 +117,8 @@ TEST(Edges, BothStreamsInOneFileWithAFailureAtTheCommit) {
     const RunResult run = RunOn(image.Build(), {.file_size_limit = kLimit, .streams_together = true});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Recognised(kDisk) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") + ShortfallLine() +
-                           Cutting("MUS02") + Cutting("MUS03") + Cutting("MUS04") +
-                           CannotWrite("DRIVER", kTooLarge) + CannotWrite("MUS03", kTooLarge) +
-                           CannotWrite("MUS04", kTooLarge));
+                           Cutting("MUS02") + Cutting("MUS03") + Cutting("MUS04") + CannotWrite("DRIVER", kTooLarge) +
+                           CannotWrite("MUS03", kTooLarge) + CannotWrite("MUS04", kTooLarge));
 }
 
 }  // namespace

@@ -39,9 +39,10 @@ RunResult Shell(const Sandbox& box, const std::string& command) {
 std::shared_ptr<void> MountFat(const Sandbox& box, std::string& why) {
     const std::string image = Utf8(box.Inputs() / "fat.img");
     const std::string work = Utf8(box.Work());
-    const RunResult made = Shell(box, "command -v mkfs.fat && command -v fusefat && test -c /dev/fuse && "
-                                      "mkfs.fat -C '" + image + "' 4096 && fusefat -o rw+ '" + image + "' '" +
-                                          work + "'");
+    const RunResult made = Shell(box,
+                                 "command -v mkfs.fat && command -v fusefat && test -c /dev/fuse && "
+                                 "mkfs.fat -C '" +
+                                     image + "' 4096 && fusefat -o rw+ '" + image + "' '" + work + "'");
     if (made.status != 0) {
         why = "no FAT through FUSE here (dosfstools, fusefat, /dev/fuse): " + made.out + made.err;
         return nullptr;
@@ -89,11 +90,11 @@ TEST(OutputsPosix, ReplacedFileKeepsItsOwnerAndAcl) {
     const Outcome expected = CleanRun(kDisk, image);
     box.PutEarlierFiles(expected.files);
     // user::rw- user:nobody:r-- group::r-- mask::r-- other::r--, as the kernel keeps it.
-    const unsigned char acl[] = {2, 0, 0, 0,                        // version
-                                 1, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,  // user::rw-
-                                 2, 0, 4, 0, 0xfe, 0xff, 0, 0,        // user:65534:r--
-                                 4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,  // group::r--
-                                 0x10, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,  // mask::r--
+    const unsigned char acl[] = {2,    0, 0, 0,                           // version
+                                 1,    0, 6, 0, 0xff, 0xff, 0xff, 0xff,   // user::rw-
+                                 2,    0, 4, 0, 0xfe, 0xff, 0,    0,      // user:65534:r--
+                                 4,    0, 4, 0, 0xff, 0xff, 0xff, 0xff,   // group::r--
+                                 0x10, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,   // mask::r--
                                  0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff};  // other::r--
     const std::string mus01 = Utf8(box.Work() / "MUS01");
     const bool has_acl = setxattr(mus01.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
@@ -126,12 +127,12 @@ TEST(OutputsPosix, EverySignalThatEndsTheRunRemovesItsTemporaryFiles) {
         int number;
     };
     const Named signals[] = {
-        {"SIGHUP", SIGHUP},       {"SIGINT", SIGINT},     {"SIGQUIT", SIGQUIT},   {"SIGILL", SIGILL},
-        {"SIGTRAP", SIGTRAP},     {"SIGABRT", SIGABRT},   {"SIGBUS", SIGBUS},     {"SIGFPE", SIGFPE},
-        {"SIGUSR1", SIGUSR1},     {"SIGSEGV", SIGSEGV},   {"SIGUSR2", SIGUSR2},   {"SIGALRM", SIGALRM},
-        {"SIGTERM", SIGTERM},     {"SIGSTKFLT", SIGSTKFLT}, {"SIGXCPU", SIGXCPU}, {"SIGVTALRM", SIGVTALRM},
-        {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},       {"SIGPWR", SIGPWR},     {"SIGSYS", SIGSYS},
-        {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX},
+        {"SIGHUP", SIGHUP},     {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT}, {"SIGILL", SIGILL},
+        {"SIGTRAP", SIGTRAP},   {"SIGABRT", SIGABRT},     {"SIGBUS", SIGBUS},   {"SIGFPE", SIGFPE},
+        {"SIGUSR1", SIGUSR1},   {"SIGSEGV", SIGSEGV},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+        {"SIGTERM", SIGTERM},   {"SIGSTKFLT", SIGSTKFLT}, {"SIGXCPU", SIGXCPU}, {"SIGVTALRM", SIGVTALRM},
+        {"SIGPROF", SIGPROF},   {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},   {"SIGSYS", SIGSYS},
+        {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX},
     };
     const Image image = MakeKnownDisk(kDisk);
     const Outcome clean = CleanRun(kDisk, image);
@@ -158,7 +159,7 @@ TEST(OutputsPosix, EachWayTheFolderFlushEnds) {
     }
     struct Case {
         const char* fault;
-        std::string reason;  // empty: the run is clean
+        std::string reason;   // empty: the run is clean
         std::string flushes;  // the flushes of the folder and the file system, in order
     };
     const Case cases[] = {
@@ -214,15 +215,17 @@ TEST(OutputsPosix, ErrorsAreToldByTheirReasons) {
         std::vector<std::string> not_written;
     };
     const std::pair<const char*, std::string> reasons[] = {
-        {"EISDIR", kNotAFile},         {"ETXTBSY", kInUse},          {"EBUSY", kInUse},
-        {"ENAMETOOLONG", kPathTooLong}, {"EIO", kInputOutput},       {"ENOENT", kNoFolder},
-        {"EFBIG", kTooLarge},          {"EAGAIN", kUnavailable},     {"ENXIO", kNoDevice},
-        {"ECONNABORTED", kDisconnected}, {"ENOTCONN", kDisconnected}, {"EROFS", kReadOnlyDrive},
+        {"EISDIR", kNotAFile},       {"ETXTBSY", kInUse},
+        {"EBUSY", kInUse},           {"ENAMETOOLONG", kPathTooLong},
+        {"EIO", kInputOutput},       {"ENOENT", kNoFolder},
+        {"EFBIG", kTooLarge},        {"EAGAIN", kUnavailable},
+        {"ENXIO", kNoDevice},        {"ECONNABORTED", kDisconnected},
+        {"ENOTCONN", kDisconnected}, {"EROFS", kReadOnlyDrive},
     };
     std::vector<Case> cases;
     for (const auto& [error, reason] : reasons) {
-        cases.push_back({.fault = "open:1:" + std::string(error), .err = CannotWrite("DRIVER", reason),
-                         .not_written = {"DRIVER"}});
+        cases.push_back(
+            {.fault = "open:1:" + std::string(error), .err = CannotWrite("DRIVER", reason), .not_written = {"DRIVER"}});
     }
     std::string interrupted;
     for (const char* name : {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03", "MUS04"}) {

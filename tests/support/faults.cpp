@@ -19,32 +19,56 @@ struct Named {
     Value value;
 };
 
-constexpr Named<Call> kCalls[] = {{"lstat", Call::Lstat},          {"open", Call::Open},     {"fchmod", Call::Fchmod},
-                                  {"write", Call::Write},          {"writev", Call::Writev}, {"close", Call::Close},
-                                  {"fdatasync", Call::Fdatasync},  {"rename", Call::Rename}, {"fsync", Call::Fsync},
-                                  {"getentropy", Call::Getentropy}, {"openfolder", Call::OpenFolder},
-                                  {"syncfs", Call::Syncfs},          {"lseek", Call::Lseek}};
+constexpr Named<Call> kCalls[] = {{"lstat", Call::Lstat},
+                                  {"open", Call::Open},
+                                  {"fchmod", Call::Fchmod},
+                                  {"write", Call::Write},
+                                  {"writev", Call::Writev},
+                                  {"close", Call::Close},
+                                  {"fdatasync", Call::Fdatasync},
+                                  {"rename", Call::Rename},
+                                  {"fsync", Call::Fsync},
+                                  {"getentropy", Call::Getentropy},
+                                  {"openfolder", Call::OpenFolder},
+                                  {"syncfs", Call::Syncfs},
+                                  {"lseek", Call::Lseek}};
 constexpr Named<ReadFault> kReadFaults[] = {{"EIO", ReadFault::ErrorAt},
                                             {"EINTR", ReadFault::InterruptAt},
                                             {"SHORT", ReadFault::ShortFrom},
                                             {"END", ReadFault::EndAt},
                                             {"PAST2GIB", ReadFault::ErrorPast2GiB}};
-constexpr Named<int> kErrors[] = {
-    {"EIO", EIO},       {"ENOSPC", ENOSPC},   {"EPERM", EPERM},   {"EACCES", EACCES},
-    {"EROFS", EROFS},   {"ENOSYS", ENOSYS},   {"EINTR", EINTR},   {"EISDIR", EISDIR},
-    {"ETXTBSY", ETXTBSY}, {"EBUSY", EBUSY},   {"ENAMETOOLONG", ENAMETOOLONG}, {"EFBIG", EFBIG},
-    {"ENOENT", ENOENT}, {"EAGAIN", EAGAIN},   {"ENXIO", ENXIO},   {"ECONNABORTED", ECONNABORTED},
-    {"ENOTCONN", ENOTCONN}, {"EINVAL", EINVAL}, {"EOPNOTSUPP", EOPNOTSUPP}, {"EMFILE", EMFILE},
-    {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},   {"ELOOP", ELOOP}};
+constexpr Named<int> kErrors[] = {{"EIO", EIO},
+                                  {"ENOSPC", ENOSPC},
+                                  {"EPERM", EPERM},
+                                  {"EACCES", EACCES},
+                                  {"EROFS", EROFS},
+                                  {"ENOSYS", ENOSYS},
+                                  {"EINTR", EINTR},
+                                  {"EISDIR", EISDIR},
+                                  {"ETXTBSY", ETXTBSY},
+                                  {"EBUSY", EBUSY},
+                                  {"ENAMETOOLONG", ENAMETOOLONG},
+                                  {"EFBIG", EFBIG},
+                                  {"ENOENT", ENOENT},
+                                  {"EAGAIN", EAGAIN},
+                                  {"ENXIO", ENXIO},
+                                  {"ECONNABORTED", ECONNABORTED},
+                                  {"ENOTCONN", ENOTCONN},
+                                  {"EINVAL", EINVAL},
+                                  {"EOPNOTSUPP", EOPNOTSUPP},
+                                  {"EMFILE", EMFILE},
+                                  {"ENFILE", ENFILE},
+                                  {"ENOMEM", ENOMEM},
+                                  {"ELOOP", ELOOP}};
 // By the numbers kill -l gives them on Linux, the one system the faults
 // build raises them on (the first six are the same on every POSIX system):
 // Windows, where the plan is only parsed, has no SIGHUP. SIGRTMIN and
 // SIGRTMAX as glibc has them, past the two its threads keep.
 constexpr Named<int> kSignals[] = {
-    {"SIGHUP", 1},     {"SIGINT", 2},    {"SIGQUIT", 3},     {"SIGKILL", 9},    {"SIGALRM", 14},  {"SIGTERM", 15},
-    {"SIGILL", 4},     {"SIGTRAP", 5},   {"SIGABRT", 6},     {"SIGBUS", 7},     {"SIGFPE", 8},    {"SIGUSR1", 10},
-    {"SIGSEGV", 11},   {"SIGUSR2", 12},  {"SIGSTKFLT", 16},  {"SIGXCPU", 24},   {"SIGVTALRM", 26}, {"SIGPROF", 27},
-    {"SIGIO", 29},     {"SIGPWR", 30},   {"SIGSYS", 31},     {"SIGRTMIN", 34},  {"SIGRTMAX", 64}};
+    {"SIGHUP", 1},   {"SIGINT", 2},   {"SIGQUIT", 3},    {"SIGKILL", 9},   {"SIGALRM", 14},   {"SIGTERM", 15},
+    {"SIGILL", 4},   {"SIGTRAP", 5},  {"SIGABRT", 6},    {"SIGBUS", 7},    {"SIGFPE", 8},     {"SIGUSR1", 10},
+    {"SIGSEGV", 11}, {"SIGUSR2", 12}, {"SIGSTKFLT", 16}, {"SIGXCPU", 24},  {"SIGVTALRM", 26}, {"SIGPROF", 27},
+    {"SIGIO", 29},   {"SIGPWR", 30},  {"SIGSYS", 31},    {"SIGRTMIN", 34}, {"SIGRTMAX", 64}};
 
 // A plan strikes at most this many calls, each counted apart.
 constexpr int kMaxCallPlans = 2;

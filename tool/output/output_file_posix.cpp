@@ -41,8 +41,8 @@ constexpr int kMaxGroups = 64;
 // broken pipe is the console's to ignore, and a file-size limit instead
 // fails the write that meets it.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #if defined(SIGSTKFLT)
     SIGSTKFLT,
 #endif
@@ -391,8 +391,8 @@ void RemoveIfDead(const char* entry) {
     }
     struct stat held = {};
     struct stat now = {};
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(entry, &now) == 0 &&
-        SameFile(held, now) && SameFile(held, before)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(entry, &now) == 0 && SameFile(held, now) &&
+        SameFile(held, before)) {
         unlink(entry);
     }
     close(fd);

@@ -169,8 +169,8 @@ void RemoveIfDead(const WIN32_FIND_DATAW& found) {
     if ((found.dwFileAttributes & kNotPlain) != 0 || !IsLeftoverName(found.cFileName)) {
         return;
     }
-    HANDLE file = CreateFileW(found.cFileName, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(found.cFileName, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
