@@ -136,6 +136,26 @@ TEST(Outputs, SignalRemovesEveryTemporaryFileAndEndsTheRunByThatSignal) {
     }
 }
 
+// Windows: a console event (Ctrl-C) as the files are flushed removes every
+// temporary file, and the handler's answer hands the event on, so the run
+// ends as Ctrl-C ends a process. (The faults build there calls the handler
+// on the run's own thread; as a rename is made it would wait on itself.)
+TEST(Outputs, ConsoleEventRemovesEveryTemporaryFileAndEndsTheRun) {
+    if (Sandbox::HasFaults() || !Sandbox::HasWriteFaults()) {
+        GTEST_SKIP() << "the console's events are Windows'";
+    }
+    constexpr unsigned kEndedByControlC = 0xC000013A;
+    const Image image = MakeKnownDisk(kDisk);
+    const Outcome clean = CleanRun(kDisk, image);
+    for (const char* fault : {"fdatasync:1:SIGINT", "fdatasync:6:SIGINT"}) {
+        SCOPED_TRACE(fault);
+        Sandbox box;
+        const Outcome expected = {
+            .status = static_cast<int>(kEndedByControlC), .out = clean.out, .files = box.PutEarlierFiles(clean.files)};
+        ExpectRun(box.RunWithFaults(fault, {Utf8(box.WriteImage(image.Build()))}), expected);
+    }
+}
+
 // The four disks, and a signal as a later part of the file is read, when
 // the files of the first disk are cut: every line due is there, and
 // nothing was replaced or left.

@@ -229,7 +229,7 @@ std::shared_ptr<void> HoldAsALiveRun(const fs::path& path) {
     if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         throw std::runtime_error("cannot lock " + path.string());
     }
-    return {new int(fd), [](int* held) {
+    return {new int(fd), [](const int* held) {
                 close(*held);
                 delete held;
             }};
@@ -256,7 +256,7 @@ bool SetInodeFlag(const fs::path& path, int flag, bool on) {
 std::shared_ptr<void> MakeUnwritable(const fs::path& path) {
     if (geteuid() != 0) {
         fs::permissions(path, static_cast<fs::perms>(0444));
-        return {new int(0), [](int* nothing) { delete nothing; }};
+        return std::make_shared<int>(0);  // nothing to undo: the sandbox goes with the file
     }
     if (!SetInodeFlag(path, FS_IMMUTABLE_FL, true)) {
         return nullptr;
