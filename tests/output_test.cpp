@@ -289,7 +289,7 @@ TEST(Outputs, LeftoverOfADeadRunGoesOneALiveRunHoldsStays) {
     Outcome expected = CleanRun(kDisk, image);
     std::vector<std::shared_ptr<void>> live;
     const auto put = [&box](const std::string& name) {
-        const Buffer bytes(name.begin(), name.end());
+        Buffer bytes(name.begin(), name.end());
         WriteFile(box.Work() / name, bytes);
         return bytes;
     };

@@ -506,10 +506,11 @@ FileId IdOf(os::FileHandle file) {
     }
     path[length] = '\0';
     char* slash = std::strrchr(path, '/');
-    if (slash == nullptr || std::strlen(slash + 1) >= FileId::kNameRoom) {
+    const std::size_t name_length = slash == nullptr ? 0 : std::strlen(slash + 1);
+    if (slash == nullptr || name_length >= FileId::kNameRoom) {
         return id;
     }
-    std::strcpy(id.name, slash + 1);
+    std::memcpy(id.name, slash + 1, name_length + 1);
     *(slash == path ? slash + 1 : slash) = '\0';
     struct stat folder = {};
     if (stat(path, &folder) == 0) {
