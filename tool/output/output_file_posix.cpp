@@ -439,18 +439,25 @@ bool StillWhereItWas(int fd) {
 }
 
 // Where the folder cannot be flushed itself, the whole file system is,
-// through one of the new files.
+// through one of the new files: the first that opens for reading or, its
+// mode allowing no reading, for writing.
 bool SyncThroughAFile(std::span<char> folder, WriteFailure& failure) {
-    const char* name = nullptr;
-    for (const char* r : renamed) {
-        name = name != nullptr ? name : r;
+    constexpr int kOpenings[] = {O_RDONLY, O_WRONLY};
+    int fd = -1;
+    int error = ENOENT;
+    for (int opening : kOpenings) {
+        for (const char* name : renamed) {
+            if (fd < 0 && name != nullptr) {
+                fd = open(name, opening | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                error = fd < 0 ? errno : error;
+            }
+        }
     }
-    const int fd = name != nullptr ? open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     if (fd < 0) {
-        return FolderFailed(folder, errno, failure);
+        return FolderFailed(folder, error, failure);
     }
     const bool synced = SyncFileSystemOf(fd);
-    const int error = errno;
+    error = errno;
     close(fd);
     return synced || FolderFailed(folder, error, failure);
 }
