@@ -232,19 +232,29 @@ bool SameLetters(const char* a, const char* b) {
     return *a == *b;
 }
 
+// Calls `visit` with the name of each entry of the working folder; false
+// where the folder cannot be read.
+template <typename Visit>
+bool EachEntry(Visit visit) {
+    DIR* folder = opendir(".");
+    if (folder == nullptr) {
+        return false;
+    }
+    // readdir is safe on a stream of its own; readdir_r is deprecated.
+    // cppcheck-suppress readdirCalled
+    while (const dirent* entry = readdir(folder)) {
+        visit(entry->d_name);
+    }
+    closedir(folder);
+    return true;
+}
+
 // How many entries of the working folder are spelt as `name` is, ignoring
 // case; -1 where the folder cannot be read.
 int SpellingsOf(const char* name) {
-    DIR* folder = opendir(".");
-    if (folder == nullptr) {
-        return -1;
-    }
     int count = 0;
-    while (const dirent* entry = readdir(folder)) {
-        count += SameLetters(entry->d_name, name) ? 1 : 0;
-    }
-    closedir(folder);
-    return count;
+    const bool read = EachEntry([&count, name](const char* entry) { count += SameLetters(entry, name) ? 1 : 0; });
+    return read ? count : -1;
 }
 
 // On a file system that folds case, each spelling of a name can have an
@@ -399,15 +409,11 @@ void RemoveIfDead(const char* entry) {
 }
 
 void RemoveLeftovers() {
-    DIR* folder = opendir(".");
-    if (folder != nullptr) {
-        while (const dirent* entry = readdir(folder)) {
-            if (IsLeftoverName(entry->d_name)) {
-                RemoveIfDead(entry->d_name);
-            }
+    EachEntry([](const char* entry) {
+        if (IsLeftoverName(entry)) {
+            RemoveIfDead(entry);
         }
-        closedir(folder);
-    }
+    });
 }
 
 // The folder's path for the report: where the run began, else where it is.
