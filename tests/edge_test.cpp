@@ -61,8 +61,9 @@ TEST(Edges, InputAtAnOutputNameIsNeverReplaced) {
 }
 
 // A temporary file is never readable by anyone who cannot read the file it
-// replaces: while it is flushed it has that file's bits already. And on a
-// file system that keeps no modes, the mode call's failure stops nothing.
+// replaces: while it is flushed it has that file's bits already. Where the
+// mode call fails as a file system without modes fails it, the file is
+// made again with the old bits as its mode, never left at 0600.
 TEST(Edges, TemporaryFileHasTheModeOfTheFileItReplaces) {
     if (!Sandbox::HasFaults()) {
         GTEST_SKIP() << "no build with faults planted in its writes here";
@@ -71,18 +72,20 @@ TEST(Edges, TemporaryFileHasTheModeOfTheFileItReplaces) {
         const char* fault;
         std::string flushed;  // each file's bits as it was flushed, in order
     };
-    // DRIVER 0600, MUS00 0640 and MUS01 0444 stand there; the others are new,
-    // and get 0666 less the umask.
+    // DRIVER 0600, MUS00 0640, MUS01 0604, MUS02 0777 and MUS03 0200 stand
+    // there; MUS04 is new, and gets 0666 less the umask (022).
     const Case cases[] = {
-        {.fault = "", .flushed = "flush 600\nflush 640\nflush 444\nflush 644\nflush 644\nflush 644\n"},
-        {.fault = "fchmod:1:ENOSYS", .flushed = "flush 600\nflush 640\nflush 444\nflush 644\nflush 644\nflush 644\n"},
-        {.fault = "fchmod:2:EPERM", .flushed = "flush 600\nflush 600\nflush 444\nflush 644\nflush 644\nflush 644\n"},
+        {.fault = "", .flushed = "flush 600\nflush 640\nflush 604\nflush 777\nflush 200\nflush 644\n"},
+        {.fault = "fchmod:1:ENOSYS", .flushed = "flush 600\nflush 640\nflush 604\nflush 777\nflush 200\nflush 644\n"},
+        {.fault = "fchmod:2:EPERM", .flushed = "flush 600\nflush 640\nflush 604\nflush 777\nflush 200\nflush 644\n"},
+        {.fault = "fchmod:4:ENOSYS", .flushed = "flush 600\nflush 640\nflush 604\nflush 755\nflush 200\nflush 644\n"},
     };
     const Image image = MakeKnownDisk(kDisk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         Sandbox box;
-        const std::pair<const char*, unsigned> modes[] = {{"DRIVER", 0600}, {"MUS00", 0640}, {"MUS01", 0444}};
+        const std::pair<const char*, unsigned> modes[] = {
+            {"DRIVER", 0600}, {"MUS00", 0640}, {"MUS01", 0604}, {"MUS02", 0777}, {"MUS03", 0200}};
         for (const auto& [name, mode] : modes) {
             WriteFile(box.Work() / name, {});
             fs::permissions(box.Work() / name, static_cast<fs::perms>(mode));
@@ -114,9 +117,8 @@ TEST(Edges, BothStreamsInOneFileWithAFailureAtTheCommit) {
     const RunResult run = RunOn(image.Build(), {.file_size_limit = kLimit, .streams_together = true});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Recognised(kDisk) + Cutting("DRIVER") + Cutting("MUS00") + Cutting("MUS01") + ShortfallLine() +
-                           Cutting("MUS02") + Cutting("MUS03") + Cutting("MUS04") +
-                           CannotWrite("DRIVER", ErrorNumber(EFBIG)) + CannotWrite("MUS03", ErrorNumber(EFBIG)) +
-                           CannotWrite("MUS04", ErrorNumber(EFBIG)));
+                           Cutting("MUS02") + Cutting("MUS03") + Cutting("MUS04") + CannotWrite("DRIVER", kTooLarge) +
+                           CannotWrite("MUS03", kTooLarge) + CannotWrite("MUS04", kTooLarge));
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(Extraction, FailedWriteKeepsTheEarlierFile) {
         expected.status = 2;
         for (const char* name : {"DRIVER", "MUS03", "MUS04", "MUS06", "MUS07"}) {
             if (expected.files.count(name) != 0) {
-                expected.err += CannotWrite(name, ErrorNumber(EFBIG));
+                expected.err += CannotWrite(name, kTooLarge);
                 expected.files[name] = earlier.at(name);
             }
         }

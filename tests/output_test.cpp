@@ -45,23 +45,23 @@ TEST(Outputs, FailedCallKeepsTheEarlierFileAndLeavesNoTemporaryOne) {
     // Backup A cuts DRIVER, then puts MUS00 to MUS04 together; Backup B cuts
     // MUS05 and MUS06, then puts MUS07 together.
     const Case cases[] = {
-        {.disk = kDisk, .fault = "lstat:1:EIO", .fails = "DRIVER", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "lstat:1:EIO", .fails = "DRIVER", .reason = kInputOutput},
         {.disk = kDisk, .fault = "open:1:EACCES", .fails = "DRIVER", .reason = kNotPermitted},
         {.disk = kDisk, .fault = "open:3:EROFS", .fails = "MUS01", .reason = kReadOnlyDrive},
-        {.disk = kDisk, .fault = "fchmod:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "fchmod:2:EIO", .fails = "MUS00", .reason = kInputOutput},
         {.disk = kDisk, .fault = "write:1:ENOSPC", .fails = "DRIVER", .reason = kDiskFull, .everywhere = true},
-        {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "fdatasync:2:EIO", .fails = "MUS00", .reason = kInputOutput},
         {.disk = kDisk, .fault = "fdatasync:3:ENOSPC", .fails = "MUS01", .reason = kDiskFull, .everywhere = true},
-        {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01", .reason = ErrorNumber(EIO)},
-        {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02", .reason = ErrorNumber(EIO)},
-        {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02", .reason = ErrorNumber(EIO)},
+        {.disk = kDisk, .fault = "close:3:EIO", .fails = "MUS01", .reason = kInputOutput},
+        {.disk = kDisk, .fault = "rename:4:EIO", .fails = "MUS02", .reason = kInputOutput},
+        {.disk = kDisk, .fault = "fdatasync:4:EIO", .fails = "MUS02", .reason = kInputOutput},
         {.disk = kDisk, .fault = "rename:6:EPERM", .fails = "MUS04", .reason = kNotPermitted, .everywhere = true},
         {.disk = KnownDisk::BackupA,
          .fault = "write:5:ENOSPC",
          .fails = "MUS03",
          .reason = kDiskFull,
          .everywhere = true},
-        {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07", .reason = ErrorNumber(EIO)},
+        {.disk = KnownDisk::BackupB, .fault = "close:3:EIO", .fails = "MUS07", .reason = kInputOutput},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -90,7 +90,7 @@ TEST(Outputs, FolderThatCannotBeFlushedIsReportedAndFailsTheRun) {
     Outcome expected = CleanRun(kDisk, image);
     expected.status = 2;
     expected.err = Sjis("フォルダー " + Utf8(fs::canonical(box.Work())) + " への書き込みを確定できません (" +
-                        ErrorNumber(EIO) + ").\n");
+                        kInputOutput + ").\n");
     ExpectRun(box.RunWithFaults("fsync:1:EIO", {Utf8(box.WriteImage(image.Build()))}), expected);
 }
 
@@ -133,6 +133,26 @@ TEST(Outputs, SignalRemovesEveryTemporaryFileAndEndsTheRunByThatSignal) {
         const RunResult run = box.RunWithFaults(c.fault, {Utf8(box.WriteImage(image.Build()))});
         EXPECT_EQ(run.signal, c.signal);
         ExpectRun(run, expected);
+    }
+}
+
+// Windows: a console event (Ctrl-C) as the files are flushed removes every
+// temporary file, and the handler's answer hands the event on, so the run
+// ends as Ctrl-C ends a process. (The faults build there calls the handler
+// on the run's own thread; as a rename is made it would wait on itself.)
+TEST(Outputs, ConsoleEventRemovesEveryTemporaryFileAndEndsTheRun) {
+    if (Sandbox::HasFaults() || !Sandbox::HasWriteFaults()) {
+        GTEST_SKIP() << "the console's events are Windows'";
+    }
+    constexpr unsigned kEndedByControlC = 0xC000013A;
+    const Image image = MakeKnownDisk(kDisk);
+    const Outcome clean = CleanRun(kDisk, image);
+    for (const char* fault : {"fdatasync:1:SIGINT", "fdatasync:6:SIGINT"}) {
+        SCOPED_TRACE(fault);
+        Sandbox box;
+        const Outcome expected = {
+            .status = static_cast<int>(kEndedByControlC), .out = clean.out, .files = box.PutEarlierFiles(clean.files)};
+        ExpectRun(box.RunWithFaults(fault, {Utf8(box.WriteImage(image.Build()))}), expected);
     }
 }
 
@@ -216,10 +236,11 @@ TEST(Outputs, ConsoleThatTakesNothingStopsNoCut) {
 }
 
 // Whatever stands at the temporary names an earlier run may have left (up
-// to kMaxAttempts of them per file) is left as it is, and never written
-// through. With the random start fixed at 0 the tool meets every one of
-// them before a free name.
-TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
+// to kMaxAttempts of them per file) never blocks a file and is never
+// written through: a link there stays, a dead run's file is removed. With
+// the random start fixed at 0 the tool meets every one of them before a
+// free name.
+TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndLinksThereStay) {
     struct Case {
         const char* name;
         unsigned leftovers;  // at .NAME.d88cut-0 and on, for every output name
@@ -247,10 +268,9 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
                     fs::create_symlink(outside, box.Work() / leftover);
                     expected.files[leftover + "@"] = {};
                 } else {
-                    // Where a leading dot hides a file (wine), the listing says so.
+                    // A dead run's: removed once the commit is through.
                     const Buffer bytes_left(leftover.begin(), leftover.end());
                     WriteFile(box.Work() / leftover, bytes_left);
-                    expected.files[leftover + platform::AttributeMarks(box.Work() / leftover)] = bytes_left;
                 }
             }
         }
@@ -258,6 +278,65 @@ TEST(Outputs, NamesLeftAtTemporaryNamesNeverBlockAFileAndStayUntouched) {
         ExpectRun(c.start_at_zero ? box.RunWithFaults("getentropy:1:ZERO", args) : box.Run(args), expected);
         EXPECT_EQ(ListFiles(box.Inputs()), (Files{{"disk.d88", image.Build()}, {"outside", outside_bytes}}));
     }
+}
+
+// At the commit, what a dead run left at the temporary names of this run's
+// names goes; a file a live run holds there stays, and so does anything of
+// other names or another shape of name.
+TEST(Outputs, LeftoverOfADeadRunGoesOneALiveRunHoldsStays) {
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    Outcome expected = CleanRun(kDisk, image);
+    std::vector<std::shared_ptr<void>> live;
+    const auto put = [&box](const std::string& name) {
+        Buffer bytes(name.begin(), name.end());
+        WriteFile(box.Work() / name, bytes);
+        return bytes;
+    };
+    for (const char* name : {"DRIVER", "MUS00", "MUS04"}) {
+        const std::string dead = "." + std::string(name) + ".d88cut-7";
+        const std::string held = "." + std::string(name) + ".d88cut-8";
+        const std::string other_shape = "." + std::string(name) + ".d88cut-8x";
+        put(dead);
+        expected.files[held + platform::AttributeMarks(box.Work() / held)] = put(held);
+        expected.files[other_shape + platform::AttributeMarks(box.Work() / other_shape)] = put(other_shape);
+        live.push_back(platform::HoldAsALiveRun(box.Work() / held));
+    }
+    const std::string not_written = ".MUS05.d88cut-3";  // no name of this run
+    expected.files[not_written + platform::AttributeMarks(box.Work() / not_written)] = put(not_written);
+    ExpectRun(box.RunOn(image.Build()), expected);
+}
+
+// A file the user may not write is reported and kept, as an open for
+// writing would refuse it; the other names are written.
+TEST(Outputs, FileTheUserMayNotWriteIsReportedAndKept) {
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    Outcome expected = CleanRun(kDisk, image);
+    const Files earlier = box.PutEarlierFiles(expected.files);
+    const std::shared_ptr<void> unwritable = platform::MakeUnwritable(box.Work() / "MUS01");
+    if (unwritable == nullptr) {
+        GTEST_SKIP() << "this file system cannot make a file that root may not write";
+    }
+    const RunResult run = box.RunOn(image.Build());
+    expected.status = 2;
+    expected.err = CannotWrite("MUS01", kNotPermitted);
+    expected.files.erase("MUS01");
+    expected.files["MUS01" + platform::AttributeMarks(box.Work() / "MUS01")] = earlier.at("MUS01");
+    ExpectRun(run, expected);
+}
+
+// A file with another link is written in place, not replaced: the other
+// link sees the new bytes too.
+TEST(Outputs, FileWithAnotherLinkIsWrittenInPlace) {
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    const Outcome expected = CleanRun(kDisk, image);
+    box.PutEarlierFiles(expected.files);
+    const fs::path other_link = box.Inputs() / "other link";
+    fs::create_hard_link(box.Work() / "MUS00", other_link);
+    ExpectRun(box.RunOn(image.Build()), expected);
+    EXPECT_EQ(ListFiles(box.Inputs()).at("other link"), expected.files.at("MUS00"));
 }
 
 // A replaced file keeps its permission bits whatever the umask (022 here);
@@ -275,11 +354,11 @@ TEST(Outputs, ReplacedFileKeepsItsModeNewFileTakesTheUmasks) {
     fs::permissions(box.Work() / "DRIVER", static_cast<fs::perms>(0600));
     fs::permissions(box.Work() / "MUS00", static_cast<fs::perms>(0640));
     fs::permissions(box.Work() / "MUS01", static_cast<fs::perms>(0777));
-    fs::permissions(box.Work() / "MUS03", static_cast<fs::perms>(0444));
+    fs::permissions(box.Work() / "MUS03", static_cast<fs::perms>(0604));
     fs::create_symlink(box.Work() / "MUS03", box.Work() / "MUS04");
     ExpectRun(box.RunOn(image.Build()), CleanRun(kDisk, image));
     const std::pair<const char*, unsigned> modes[] = {
-        {"DRIVER", 0600}, {"MUS00", 0640}, {"MUS01", 0777}, {"MUS02", 0644}, {"MUS03", 0444}, {"MUS04", 0644},
+        {"DRIVER", 0600}, {"MUS00", 0640}, {"MUS01", 0777}, {"MUS02", 0644}, {"MUS03", 0604}, {"MUS04", 0644},
     };
     for (const auto& [name, mode] : modes) {
         EXPECT_EQ(static_cast<unsigned>(fs::status(box.Work() / name).permissions()), mode) << name;

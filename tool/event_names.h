@@ -34,6 +34,18 @@ constexpr std::string_view NameOf(WriteError why) {
         return "nameTooLong";
     case WriteError::SameAsInput:
         return "sameAsInput";
+    case WriteError::InputOutput:
+        return "inputOutput";
+    case WriteError::NoFolder:
+        return "noFolder";
+    case WriteError::TooLarge:
+        return "tooLarge";
+    case WriteError::Unavailable:
+        return "unavailable";
+    case WriteError::NoDevice:
+        return "noDevice";
+    case WriteError::Disconnected:
+        return "disconnected";
     case WriteError::Other:
         break;
     }

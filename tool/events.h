@@ -30,8 +30,14 @@ enum class WriteError {
     InUse,               // another program holds the file open
     ReadOnlyFileSystem,  // the whole file system takes no writes
     NameTooLong,
-    SameAsInput,  // the name is the D88 file being read
-    Other,        // see `code`
+    SameAsInput,   // the name is the D88 file being read
+    InputOutput,   // the device failed to read or write
+    NoFolder,      // the folder is gone
+    TooLarge,      // larger than the file system or a limit allows
+    Unavailable,   // a resource is not there for the moment
+    NoDevice,      // the device is not there
+    Disconnected,  // the connection to a network drive was lost
+    Other,         // see `code`
 };
 
 struct WriteFailure {

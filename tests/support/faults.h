@@ -5,20 +5,24 @@
 //
 // The plan comes from the environment, unless PlanReads is called first:
 //
-//   D88CUT_FAULT=CALL:N:WHAT
+//   D88CUT_FAULT=CALL:N:WHAT[,CALL:N:WHAT]
 //
+// (two parts at most besides one for pread, each counting its calls apart).
 // CALL is pread, lstat, open, fchmod, write, writev, fdatasync, close, rename,
-// fsync or getentropy; N numbers its calls from 1, open counting only the
-// files the program creates, write and close only files the program wrote
-// (not the standard streams, nor the D88 file), and writev only the
-// standard streams'. WHAT is
-//   an errno name (EIO, ENOSPC, EPERM, EACCES, EROFS, ENOSYS, EINTR; for
-//     pread EIO or EINTR): call N fails with it;
+// fsync, getentropy, openfolder (an open of a folder), syncfs or lseek; N
+// numbers its calls from 1, open counting only the files the program
+// creates, write and close only files the program wrote (not the standard
+// streams, nor the D88 file), and writev only the standard streams'. WHAT is
+//   an errno name (EIO, ENOSPC, EPERM, EACCES, EROFS, ENOSYS, EINTR and the
+//     others of kErrors in faults.cpp; for pread EIO or EINTR): call N fails
+//     with it; with a `+` after it, so does every later call;
 //   SHORT (write, writev): from call N on, each takes only half of what it
 //     is given, at least a byte, as a pipe, a terminal or a signal may leave it;
-//   a signal name (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGKILL):
+//   a signal name (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGKILL, and
+//     every other signal whose default ends a process, SIGRTMIN and SIGRTMAX):
 //     raised as call N is made, which then goes on, as if the signal came
-//     during it;
+//     during it; with a `>` after it (open, rename), raised once call N is
+//     done, before the tool has seen what it returned;
 //   END, SHORT, PAST2GIB (pread): from read N on, as ReadFault has them;
 //   ZERO (getentropy): from call N on, random bytes are all zero, so that
 //     the tool's temporary names are known in advance.
@@ -49,7 +53,8 @@ inline constexpr char kPlanVariable[] = "D88CUT_FAULT";
 // Where set, the program appends a line for each file it creates
 // ("create NAME"), for each file it flushes ("flush MODE", the file's
 // permission bits in octal as they are then), for each rename ("rename
-// NAME", the name it takes) and for each folder flush ("fsync").
+// NAME", the name it takes), for each folder flush ("fsync") and for each
+// flush of a whole file system ("syncfs").
 inline constexpr char kLogVariable[] = "D88CUT_FAULT_LOG";
 
 // Starts counting reads afresh under `plan`.
@@ -68,7 +73,22 @@ struct ReadOutcome {
 ReadOutcome NextRead(std::uint64_t offset, std::size_t count);
 
 // The calls of the writing the plan can strike.
-enum class Call { None, Lstat, Open, Fchmod, Write, Writev, Close, Fdatasync, Rename, Fsync, Getentropy };
+enum class Call {
+    None,
+    Lstat,
+    Open,
+    Fchmod,
+    Write,
+    Writev,
+    Close,
+    Fdatasync,
+    Rename,
+    Fsync,
+    Getentropy,
+    OpenFolder,
+    Syncfs,
+    Lseek
+};
 
 // Counts a call of `call`; true when the plan has this one fail, errno then
 // set (for getentropy: give zero bytes). A planned signal is raised here,
@@ -79,6 +99,9 @@ bool Strikes(Call call);
 // call that takes only part of its bytes.
 enum class Strike { None, Fail, Short };
 Strike Next(Call call);
+// Once a call that Next counted is done: raises a signal planned to come
+// after it.
+void Done();
 // The part of `count` bytes that a Short call takes.
 std::size_t ShortPart(std::size_t count);
 

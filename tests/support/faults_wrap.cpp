@@ -51,6 +51,8 @@ int __real_close(int fd);
 int __real_fdatasync(int fd);
 int __real_rename(const char* from, const char* to);
 int __real_getentropy(void* buffer, std::size_t length);
+int __real_syncfs(int fd);
+off_t __real_lseek(int fd, off_t offset, int whence);
 
 ssize_t __wrap_pread(int fd, void* dest, std::size_t count, off_t offset) {
     const d88test::faults::ReadOutcome outcome = d88test::faults::NextRead(static_cast<std::uint64_t>(offset), count);
@@ -127,8 +129,11 @@ int __wrap_close(int fd) {
     return __real_close(fd);
 }
 
-// Only creates are counted and logged.
+// Only creates are counted and logged, and opens of a folder apart.
 int __wrap_open(const char* path, int flags, ...) {
+    if ((flags & O_DIRECTORY) != 0 && Strikes(Call::OpenFolder)) {
+        return -1;
+    }
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0) {
         va_list rest;
@@ -142,6 +147,11 @@ int __wrap_open(const char* path, int flags, ...) {
         if (Strikes(Call::Open)) {
             return -1;
         }
+        const int fd = __real_open(path, flags, mode);
+        const int error = errno;
+        d88test::faults::Done();
+        errno = error;
+        return fd;
     }
     return __real_open(path, flags, mode);
 }
@@ -173,7 +183,14 @@ int __wrap_rename(const char* from, const char* to) {
     if (std::FILE* log = d88test::faults::Log()) {
         std::fprintf(log, "rename %s\n", to);
     }
-    return Strikes(Call::Rename) ? -1 : __real_rename(from, to);
+    if (Strikes(Call::Rename)) {
+        return -1;
+    }
+    const int renamed = __real_rename(from, to);
+    const int error = errno;
+    d88test::faults::Done();
+    errno = error;
+    return renamed;
 }
 
 int __wrap_getentropy(void* buffer, std::size_t length) {
@@ -182,6 +199,17 @@ int __wrap_getentropy(void* buffer, std::size_t length) {
         return 0;
     }
     return __real_getentropy(buffer, length);
+}
+
+int __wrap_syncfs(int fd) {
+    if (std::FILE* log = d88test::faults::Log()) {
+        std::fprintf(log, "syncfs\n");
+    }
+    return Strikes(Call::Syncfs) ? -1 : __real_syncfs(fd);
+}
+
+off_t __wrap_lseek(int fd, off_t offset, int whence) {
+    return Strikes(Call::Lseek) ? -1 : __real_lseek(fd, offset, whence);
 }
 
 }  // extern "C"

@@ -82,6 +82,16 @@ bool ReadOnlyFileIsKept();
 // the returned object lives; null where no such hold exists.
 std::shared_ptr<void> HoldOpen(const std::filesystem::path& path);
 
+// Holds the file as a live run of the tool holds its temporary file (a
+// lock on POSIX, an open handle that shares deletion alone on Windows), for
+// as long as the returned object lives.
+std::shared_ptr<void> HoldAsALiveRun(const std::filesystem::path& path);
+
+// Makes the file one the user may not write (0444; for root, which may
+// write any mode, the immutable flag; on Windows the read-only attribute)
+// until the returned object is gone; null where that cannot be done here.
+std::shared_ptr<void> MakeUnwritable(const std::filesystem::path& path);
+
 // Makes a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::filesystem::path& path);
 

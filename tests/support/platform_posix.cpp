@@ -1,5 +1,8 @@
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pty.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -219,6 +222,49 @@ bool ReadOnlyFileIsKept() {
 
 std::shared_ptr<void> HoldOpen(const fs::path& /*path*/) {
     return nullptr;
+}
+
+std::shared_ptr<void> HoldAsALiveRun(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        throw std::runtime_error("cannot lock " + path.string());
+    }
+    return {new int(fd), [](const int* held) {
+                close(*held);
+                delete held;
+            }};
+}
+
+namespace {
+
+// The file's inode flags, with `flag` set or cleared; false where the file
+// system has none.
+bool SetInodeFlag(const fs::path& path, int flag, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return done;
+}
+
+}  // namespace
+
+std::shared_ptr<void> MakeUnwritable(const fs::path& path) {
+    if (geteuid() != 0) {
+        fs::permissions(path, static_cast<fs::perms>(0444));
+        return std::make_shared<int>(0);  // nothing to undo: the sandbox goes with the file
+    }
+    if (!SetInodeFlag(path, FS_IMMUTABLE_FL, true)) {
+        return nullptr;
+    }
+    return {new fs::path(path), [](fs::path* held) {
+                SetInodeFlag(*held, FS_IMMUTABLE_FL, false);
+                delete held;
+            }};
 }
 
 bool MakeFifo(const fs::path& path) {

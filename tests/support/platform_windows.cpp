@@ -352,6 +352,25 @@ std::shared_ptr<void> HoldOpen(const fs::path& path) {
     return {handle, [](HANDLE held) { CloseHandle(held); }};
 }
 
+std::shared_ptr<void> HoldAsALiveRun(const fs::path& path) {
+    // Readers are let in too, so that the listing can read it.
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    return {handle, [](HANDLE held) { CloseHandle(held); }};
+}
+
+std::shared_ptr<void> MakeUnwritable(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    return {new fs::path(path), [](fs::path* held) {
+                fs::permissions(*held, fs::perms::owner_write, fs::perm_options::add);
+                delete held;
+            }};
+}
+
 bool MakeFifo(const fs::path& /*path*/) {
     return false;
 }

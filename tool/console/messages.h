@@ -136,6 +136,36 @@ inline constexpr WriteReason kWriteReasons[] = {
         .sjis = "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x82\xcc D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7",
         .utf8 = "読み込み中の D88 ファイルです"},
      .english = "it is the D88 file being read"},
+    // 入出力エラーです (an input/output error occurred)
+    {.why = WriteError::InputOutput, .text = {
+        .sjis = "\x93\xfc\x8f\x6f\x97\xcd\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7",
+        .utf8 = "入出力エラーです"},
+     .english = "an input/output error occurred"},
+    // フォルダーがありません (the folder is not there)
+    {.why = WriteError::NoFolder, .text = {
+        .sjis = "\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",
+        .utf8 = "フォルダーがありません"},
+     .english = "the folder is not there"},
+    // ファイルが大きすぎます (the file is too large)
+    {.why = WriteError::TooLarge, .text = {
+        .sjis = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xdc\x82\xb7",
+        .utf8 = "ファイルが大きすぎます"},
+     .english = "the file is too large"},
+    // いまは使用できません (it cannot be used now)
+    {.why = WriteError::Unavailable, .text = {
+        .sjis = "\x82\xa2\x82\xdc\x82\xcd\x8e\x67\x97\x70\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1",
+        .utf8 = "いまは使用できません"},
+     .english = "it cannot be used now"},
+    // 装置がありません (the device is not there)
+    {.why = WriteError::NoDevice, .text = {
+        .sjis = "\x91\x95\x92\x75\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",
+        .utf8 = "装置がありません"},
+     .english = "the device is not there"},
+    // 接続が切れました (the connection was lost)
+    {.why = WriteError::Disconnected, .text = {
+        .sjis = "\x90\xda\x91\xb1\x82\xaa\x90\xd8\x82\xea\x82\xdc\x82\xb5\x82\xbd",
+        .utf8 = "接続が切れました"},
+     .english = "the connection was lost"},
     // エラー %s (error N: %s is the system's own error number)
     {.why = WriteError::Other, .text = {
         .sjis = "\x83\x47\x83\x89\x81\x5b %s",

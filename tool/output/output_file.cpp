@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr char kSuffix[] = ".d88cut-";
+constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
+
 // Where this run's temporary names start, drawn when the first is made.
 std::uint64_t first_number = 0;
 bool first_drawn = false;
@@ -17,8 +20,6 @@ void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::k
         first_number = RandomNumber();
         first_drawn = true;
     }
-    constexpr char kSuffix[] = ".d88cut-";
-    constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
     constexpr std::size_t kDigitRoom = 21;  // any 64-bit number in decimal, and the terminator
     constexpr std::size_t kNameRoom = PendingFile::kTempNameSize - 1 - kSuffixLength - kDigitRoom;
     const std::size_t length = std::min(std::strlen(name), kNameRoom);
@@ -28,4 +29,22 @@ void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::k
     char* digits = out + 1 + length + kSuffixLength;
     char* end = std::to_chars(digits, digits + kDigitRoom - 1, first_number + attempt).ptr;  // always fits
     *end = '\0';
+}
+
+bool IsTempNameOf(const char* entry, const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (entry[0] != '.' || std::strncmp(entry + 1, name, length) != 0 ||
+        std::strncmp(entry + 1 + length, kSuffix, kSuffixLength) != 0) {
+        return false;
+    }
+    const char* digits = entry + 1 + length + kSuffixLength;
+    if (*digits == '\0') {
+        return false;
+    }
+    for (; *digits != '\0'; ++digits) {
+        if (*digits < '0' || *digits > '9') {
+            return false;
+        }
+    }
+    return true;
 }

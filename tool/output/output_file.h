@@ -27,24 +27,45 @@ struct PendingFile {
     os::FileHandle handle = os::kNoFile;
     bool replaces = false;   // a file stands at the name, and the new one takes its mode
     std::uint32_t mode = 0;  // that file's permission bits
+    // The file at the name is written through, not replaced: replacing it
+    // would lose what it has (another link to it, an owner that cannot be
+    // given back).
+    bool in_place = false;
+    std::uint32_t owner = 0;  // the replaced file's, given to the new one
+    std::uint32_t group = 0;
     bool temp_exists = false;
+    // Held while the temporary file exists, so that no other run takes it
+    // for a dead run's leftover.
+    os::FileHandle lock = os::kNoFile;
     char temp_name[kTempNameSize] = {};
 };
 
 // Which file an open handle is, to be told from the outputs.
 struct FileId {
+    static constexpr std::size_t kNameRoom = 256;
+
     bool known = false;
     std::uint64_t device = 0;
     std::uint64_t file = 0;
+    // Where the platform can tell: the file's own name and its folder, for a
+    // file system that folds case, where one file has an identity per
+    // spelling.
+    bool name_known = false;
+    char name[kNameRoom] = {};
+    std::uint64_t folder_device = 0;
+    std::uint64_t folder_file = 0;
 };
 
+// Called once per run, as its first name is looked at: the run's folder is
+// noted then too, to tell at the commit that it was moved or removed.
 FileId IdOf(os::FileHandle file);
 
 // See PrepareOutputs.
 void PrepareFiles();
 
 // Whether `name` may be replaced: nothing, a file or a link stands there,
-// and it is not `input`. Notes in `pending` what the new file must keep.
+// it is not `input` by any identity the platform offers, and the user may
+// write it. Notes in `pending` what the new file must keep.
 bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure);
 
 // Creates the temporary file for `pending.name`, readable by no one who
@@ -64,10 +85,12 @@ void Abandon(PendingFile& pending);
 // Room for the folder's full path, as a failed flush names it.
 inline constexpr std::size_t kFolderNameRoom = 4096;
 
-// Once, after the renames: makes them reach the disk. False, with the
-// folder's full path in `folder` ("." where it cannot be told) and the
-// reason, when that failed; a folder that cannot be opened to be flushed
-// (one that may be written but not read) is passed over.
+// Once, after the renames: removes what dead runs left at the temporary
+// names of the names renamed, and makes the renames reach the disk. False,
+// with the folder's full path in `folder` ("." where it cannot be told) and
+// the reason, when that failed, or when the folder was removed or moved
+// during the run. A folder that cannot be flushed itself (one that may be
+// written but not read) is made durable with its whole file system.
 bool FlushFolder(std::span<char> folder, WriteFailure& failure);
 
 // Writes into `out` the temporary name for `name` on the given attempt:
@@ -75,6 +98,10 @@ bool FlushFolder(std::span<char> folder, WriteFailure& failure);
 // names start at a random one and count up, so that names left by a run
 // that was killed almost never stand in the way of a later one.
 void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::kTempNameSize]);
+
+// Whether `entry` is a name MakeTempName makes for `name`, on any attempt
+// of any run.
+bool IsTempNameOf(const char* entry, const char* name);
 
 // A random number, drawn the platform's own way; where none can be had,
 // one that differs from run to run.

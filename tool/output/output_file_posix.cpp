@@ -1,5 +1,8 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <span>
 
@@ -21,11 +25,34 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kReplacingMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
 constexpr int kStandardStreams = 3;
+// A call interrupted this often in a row is given up, and reported.
+constexpr unsigned kMaxInterruptions = 100;
+constexpr std::size_t kPathRoom = 4096;
+// Room for an access ACL of some 500 entries; a larger one is kept by
+// writing the file in place.
+constexpr std::size_t kAclRoom = 4096;
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+// Supplementary groups looked at to tell whether a file's group can be
+// given back; with more, the file is written in place.
+constexpr int kMaxGroups = 64;
 
-// The signals whose default action ends the process: each first removes
-// the temporary files that exist. A file-size limit instead fails the write
-// that meets it.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM};
+// Every signal whose default action ends the process, besides the
+// real-time ones: each first removes the temporary files that exist. A
+// broken pipe is the console's to ignore, and a file-size limit instead
+// fails the write that meets it.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+};
+// Raised by the processor for the instruction under way: returning from
+// the handler would only raise it again, so none of these is put off.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 // The temporary name of each name of the commit while its file exists, for
 // the signal handler; null when none does.
@@ -39,6 +66,16 @@ static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<bool>
                   std::atomic<int>::is_always_lock_free,
               "the signal handler reads them");
 
+// The names renamed in this commit, whose dead runs' leftovers are removed.
+const char* renamed[output::kMaxNames] = {};
+// The working folder's path as the run's first name was looked at, to tell
+// that it was moved or removed before the commit.
+char start_folder[kPathRoom] = {};
+
+bool IsOneOf(int error, std::span<const int> errors) {
+    return std::find(errors.begin(), errors.end(), error) != errors.end();
+}
+
 // Only async-signal-safe calls: this runs in the handler too.
 void RemoveTemporaryFiles() {
     for (std::atomic<const char*>& temp : existing) {
@@ -50,15 +87,17 @@ void RemoveTemporaryFiles() {
 }
 
 // With the default action back, the signal raised again ends the process
-// (in the handler, once it returns), and the caller sees it did.
+// (in the handler, once it returns), and the caller sees it did, with a
+// core where the signal's default gives one.
 void EndBy(int signal_number) {
     RemoveTemporaryFiles();
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
-extern "C" void OnEndingSignal(int signal_number) {
-    if (in_call.load()) {
+extern "C" void OnEndingSignal(int signal_number, siginfo_t* info, void* /*context*/) {
+    const bool raised_by_fault = info != nullptr && info->si_code > 0 && IsOneOf(signal_number, kFaultSignals);
+    if (in_call.load() && !raised_by_fault) {
         deferred.store(signal_number);
         return;
     }
@@ -94,6 +133,19 @@ WriteFailure FromErrno(int error) {
         return {.why = WriteError::ReadOnlyFileSystem, .code = error};
     case ENAMETOOLONG:
         return {.why = WriteError::NameTooLong, .code = error};
+    case EIO:
+        return {.why = WriteError::InputOutput, .code = error};
+    case ENOENT:
+        return {.why = WriteError::NoFolder, .code = error};
+    case EFBIG:
+        return {.why = WriteError::TooLarge, .code = error};
+    case EAGAIN:
+        return {.why = WriteError::Unavailable, .code = error};
+    case ENXIO:
+        return {.why = WriteError::NoDevice, .code = error};
+    case ECONNABORTED:
+    case ENOTCONN:
+        return {.why = WriteError::Disconnected, .code = error};
     default:
         return {.why = WriteError::Other, .code = error};
     }
@@ -105,9 +157,10 @@ bool Failed(WriteFailure& failure) {
 }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
+    unsigned interruptions = 0;
     while (length > 0) {
         const ssize_t done = write(fd, bytes, length);
-        if (done < 0 && errno == EINTR) {
+        if (done < 0 && errno == EINTR && ++interruptions < kMaxInterruptions) {
             continue;
         }
         if (done <= 0) {
@@ -116,6 +169,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
             }
             return false;
         }
+        interruptions = 0;
         bytes += done;
         length -= static_cast<std::size_t>(done);
     }
@@ -130,21 +184,308 @@ void StartWriteback([[maybe_unused]] int fd) {
 #endif
 }
 
-bool IsOneOf(int error, std::span<const int> errors) {
-    return std::find(errors.begin(), errors.end(), error) != errors.end();
+// Every dirty page of the file system that holds `fd`, this run's renames
+// among them, on the disk.
+bool SyncFileSystemOf([[maybe_unused]] int fd) {
+#if defined(__linux__)
+    return syncfs(fd) == 0;
+#else
+    sync();
+    return true;
+#endif
 }
 
 // A file system that keeps no modes (FAT through FUSE) says so in one of
-// these ways (the two "not supported" are one number on some systems); the
-// new file then has whatever mode it got.
+// these ways (the two "not supported" are one number on some systems).
 constexpr int kKeepsNoModes[] = {ENOSYS, EOPNOTSUPP, ENOTSUP, EPERM};
-// A file system that cannot flush a directory at all says so in one of these.
+// A file system that cannot flush a directory itself says so in one of these.
 constexpr int kFlushesNoFolder[] = {EINVAL, EOPNOTSUPP, ENOTSUP};
+// A file or folder with no ACL, or a file system without them.
+constexpr int kHasNoAcl[] = {ENODATA, EOPNOTSUPP, ENOTSUP};
+
+void CloseHandle(os::FileHandle& handle) {
+    if (handle != os::kNoFile) {
+        close(static_cast<int>(handle));
+        handle = os::kNoFile;
+    }
+}
 
 bool Close(PendingFile& pending) {
     const int fd = static_cast<int>(pending.handle);
     pending.handle = os::kNoFile;
     return close(fd) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SameLetters(const char* a, const char* b) {
+    constexpr unsigned char kCaseBit = 0x20;
+    const auto fold = [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c & ~kCaseBit) : c;
+    };
+    while (*a != '\0' && fold(static_cast<unsigned char>(*a)) == fold(static_cast<unsigned char>(*b))) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Calls `visit` with the name of each entry of the working folder; false
+// where the folder cannot be read.
+template <typename Visit>
+bool EachEntry(Visit visit) {
+    DIR* folder = opendir(".");
+    if (folder == nullptr) {
+        return false;
+    }
+    // readdir is safe on a stream of its own; readdir_r is deprecated.
+    // cppcheck-suppress readdirCalled
+    while (const dirent* entry = readdir(folder)) {
+        visit(entry->d_name);
+    }
+    closedir(folder);
+    return true;
+}
+
+// How many entries of the working folder are spelt as `name` is, ignoring
+// case; -1 where the folder cannot be read.
+int SpellingsOf(const char* name) {
+    int count = 0;
+    const bool read = EachEntry([&count, name](const char* entry) { count += SameLetters(entry, name) ? 1 : 0; });
+    return read ? count : -1;
+}
+
+// On a file system that folds case, each spelling of a name can have an
+// identity of its own: `name` is the input when it is the input's name
+// but for case, in the input's folder, and the folder holds no second
+// entry of that spelling for it to be.
+bool FoldsToInput(const char* name, const FileId& input) {
+    struct stat here = {};
+    if (!input.name_known || !SameLetters(name, input.name) || stat(".", &here) != 0 ||
+        static_cast<std::uint64_t>(here.st_dev) != input.folder_device ||
+        static_cast<std::uint64_t>(here.st_ino) != input.folder_file) {
+        return false;
+    }
+    return SpellingsOf(name) < 2;  // an unreadable folder: taken for the input, to be safe
+}
+
+bool InGroup(gid_t group) {
+    if (group == getegid()) {
+        return true;
+    }
+    gid_t groups[kMaxGroups] = {};
+    const int count = getgroups(kMaxGroups, groups);
+    return count > 0 && std::find(groups, groups + count, group) != groups + count;
+}
+
+// Whether a new file can be given the owner and group of `st`.
+bool CanGiveOwner(const struct stat& st) {
+    return geteuid() == 0 || (st.st_uid == geteuid() && InGroup(st.st_gid));
+}
+
+// Opens the temporary file for `pending.name` with `mode`, skipping names
+// other runs hold, and locks it. A name that a run removing leftovers took
+// from under the lock is skipped too.
+bool CreateTemp(PendingFile& pending, mode_t mode, WriteFailure& failure) {
+    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
+        MakeTempName(pending.name, attempt, pending.temp_name);
+        BeginCall();
+        // O_EXCL: never an existing file, and never one reached through a link.
+        const int fd = open(pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int error = errno;
+        if (fd >= 0) {
+            pending.handle = fd;
+            pending.temp_exists = true;
+            existing[pending.slot].store(pending.temp_name);
+        }
+        EndCall();
+        if (fd < 0) {
+            if (error != EEXIST) {
+                errno = error;
+                return Failed(failure);
+            }
+            continue;
+        }
+        // The lock lives on in a second descriptor once the file is closed.
+        const int locked = flock(fd, LOCK_EX | LOCK_NB);
+        const int lock_error = errno;
+        struct stat st = {};
+        if ((locked != 0 && lock_error == EWOULDBLOCK) || (fstat(fd, &st) == 0 && st.st_nlink == 0)) {
+            // Being removed as a leftover: the name is another's now.
+            BeginCall();
+            pending.temp_exists = false;
+            existing[pending.slot].store(nullptr);
+            EndCall();
+            CloseHandle(pending.handle);
+            continue;
+        }
+        if (locked == 0) {
+            pending.lock = dup(fd);
+        }
+        return true;
+    }
+    failure = FromErrno(EEXIST);
+    return false;
+}
+
+// The old file's access ACL, where it has one, given to the new file.
+// False, with errno, when it has one the new file could not take.
+bool CopyAcl(const char* from, int to) {
+    char acl[kAclRoom];
+    const ssize_t length = lgetxattr(from, kAccessAcl, acl, sizeof acl);
+    if (length < 0) {
+        return IsOneOf(errno, kHasNoAcl);
+    }
+    return fsetxattr(to, kAccessAcl, acl, static_cast<std::size_t>(length), 0) == 0;
+}
+
+// The new file takes the old one's bits, whatever the umask or a default
+// ACL would give, and its owner and group. Where the file system keeps no
+// modes, the file is made again with the old bits as its mode, which such
+// a file system sets its own way.
+bool TakeOldFilesLooks(PendingFile& pending, WriteFailure& failure) {
+    int fd = static_cast<int>(pending.handle);
+    if (fchmod(fd, pending.mode) != 0) {
+        if (!IsOneOf(errno, kKeepsNoModes)) {
+            return Failed(failure);
+        }
+        Abandon(pending);
+        if (!CreateTemp(pending, pending.mode, failure)) {
+            return false;
+        }
+        fd = static_cast<int>(pending.handle);
+    }
+    struct stat st = {};
+    if (fstat(fd, &st) != 0) {
+        return Failed(failure);
+    }
+    if ((st.st_uid != pending.owner || st.st_gid != pending.group) && fchown(fd, pending.owner, pending.group) != 0 &&
+        !IsOneOf(errno, kKeepsNoModes)) {
+        return Failed(failure);
+    }
+    return CopyAcl(pending.name, fd) || Failed(failure);
+}
+
+// Truncates the file at the name and writes it there: what it has stays.
+bool OpenInPlace(PendingFile& pending, WriteFailure& failure) {
+    const int fd = open(pending.name, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return Failed(failure);
+    }
+    pending.handle = fd;
+    return true;
+}
+
+bool IsLeftoverName(const char* entry) {
+    for (const char* name : renamed) {
+        if (name != nullptr && IsTempNameOf(entry, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A plain file at `entry` that no live run holds is a dead run's: removed.
+// The lock is taken before the name is checked once more, so that a run
+// that makes a file of that name meanwhile finds it gone and takes another.
+void RemoveIfDead(const char* entry) {
+    struct stat before = {};
+    if (lstat(entry, &before) != 0 || !S_ISREG(before.st_mode) || before.st_nlink != 1) {
+        return;
+    }
+    const int fd = open(entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat held = {};
+    struct stat now = {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(entry, &now) == 0 && SameFile(held, now) &&
+        SameFile(held, before)) {
+        unlink(entry);
+    }
+    close(fd);
+}
+
+void RemoveLeftovers() {
+    EachEntry([](const char* entry) {
+        if (IsLeftoverName(entry)) {
+            RemoveIfDead(entry);
+        }
+    });
+}
+
+// The folder's path for the report: where the run began, else where it is.
+void NameFolder(std::span<char> folder) {
+    constexpr char kHere[] = ".";
+    const char* from = start_folder[0] != '\0' ? start_folder : kHere;
+    if (start_folder[0] == '\0' && getcwd(folder.data(), folder.size()) != nullptr) {
+        return;
+    }
+    const std::size_t length = std::min(std::strlen(from), folder.size() - 1);
+    std::copy_n(from, length, folder.begin());
+    folder[length] = '\0';
+}
+
+bool FolderFailed(std::span<char> folder, int error, WriteFailure& failure) {
+    NameFolder(folder);
+    failure = FromErrno(error);
+    return false;
+}
+
+// The folder the run writes to is the one it began in, and still linked.
+bool StillWhereItWas(int fd) {
+    struct stat open_folder = {};
+    struct stat at_start = {};
+    if (fstat(fd, &open_folder) != 0 || open_folder.st_nlink == 0) {
+        return false;
+    }
+    return start_folder[0] == '\0' || (stat(start_folder, &at_start) == 0 && SameFile(open_folder, at_start));
+}
+
+// Where the folder cannot be flushed itself, the whole file system is,
+// through one of the new files: the first that opens for reading or, its
+// mode allowing no reading, for writing.
+bool SyncThroughAFile(std::span<char> folder, WriteFailure& failure) {
+    constexpr int kOpenings[] = {O_RDONLY, O_WRONLY};
+    int fd = -1;
+    int error = ENOENT;
+    for (int opening : kOpenings) {
+        for (const char* name : renamed) {
+            if (fd < 0 && name != nullptr) {
+                fd = open(name, opening | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                error = fd < 0 ? errno : error;
+            }
+        }
+    }
+    if (fd < 0) {
+        return FolderFailed(folder, error, failure);
+    }
+    const bool synced = SyncFileSystemOf(fd);
+    error = errno;
+    close(fd);
+    return synced || FolderFailed(folder, error, failure);
+}
+
+bool FlushTheFolder(std::span<char> folder, WriteFailure& failure) {
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // Write but no read permission: the one case the user cannot change.
+        return errno == EACCES ? SyncThroughAFile(folder, failure) : FolderFailed(folder, errno, failure);
+    }
+    const bool flushed = fsync(fd) == 0;
+    const int error = errno;
+    const bool in_place = StillWhereItWas(fd);
+    close(fd);
+    if (!in_place) {
+        return FolderFailed(folder, ENOENT, failure);
+    }
+    if (!flushed) {
+        return IsOneOf(error, kFlushesNoFolder) ? SyncThroughAFile(folder, failure)
+                                                : FolderFailed(folder, error, failure);
+    }
+    return true;
 }
 
 }  // namespace
@@ -158,12 +499,39 @@ std::uint64_t RandomNumber() {
 }
 
 FileId IdOf(os::FileHandle file) {
+    // Once per run, as its first name is looked at: where it writes.
+    if (getcwd(start_folder, sizeof start_folder) == nullptr) {
+        start_folder[0] = '\0';
+    }
     struct stat st = {};
     if (file == os::kNoFile || fstat(static_cast<int>(file), &st) != 0) {
         return {};
     }
-    return {
+    FileId id = {
         .known = true, .device = static_cast<std::uint64_t>(st.st_dev), .file = static_cast<std::uint64_t>(st.st_ino)};
+    // The path it was opened by, where the system keeps one.
+    char link[sizeof "/proc/self/fd/" + 3 * sizeof(int)];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", static_cast<int>(file));
+    char path[kPathRoom];
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length <= 0) {
+        return id;
+    }
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    const std::size_t name_length = slash == nullptr ? 0 : std::strlen(slash + 1);
+    if (slash == nullptr || name_length >= FileId::kNameRoom) {
+        return id;
+    }
+    std::memcpy(id.name, slash + 1, name_length + 1);
+    *(slash == path ? slash + 1 : slash) = '\0';
+    struct stat folder = {};
+    if (stat(path, &folder) == 0) {
+        id.name_known = true;
+        id.folder_device = static_cast<std::uint64_t>(folder.st_dev);
+        id.folder_file = static_cast<std::uint64_t>(folder.st_ino);
+    }
+    return id;
 }
 
 void PrepareFiles() {
@@ -178,72 +546,73 @@ void PrepareFiles() {
     }
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action = {};
-    action.sa_handler = OnEndingSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : kEndingSignals) {
-        sigaddset(&action.sa_mask, signal_number);
-    }
-    for (int signal_number : kEndingSignals) {
+    action.sa_sigaction = OnEndingSignal;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigfillset(&action.sa_mask);
+    const auto take = [&action](int signal_number) {
         struct sigaction before = {};
         // A signal the run was started to ignore (nohup, a background job) stays ignored.
         if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
             sigaction(signal_number, &action, nullptr);
         }
+    };
+    for (int signal_number : kEndingSignals) {
+        take(signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        take(signal_number);
     }
 }
 
 // Nothing, a file or a link may be replaced; a directory, a FIFO or a
-// device stays as it is, and so does the D88 file being read.
+// device stays as it is, and so do the D88 file being read and a file the
+// user may not write.
 bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
     struct stat st = {};
+    pending.replaces = false;
+    pending.in_place = false;
     if (lstat(name, &st) != 0) {
-        pending.replaces = false;
         return errno == ENOENT || Failed(failure);
     }
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         failure = {.why = WriteError::NotAFile};
         return false;
     }
-    if (input.known && static_cast<std::uint64_t>(st.st_dev) == input.device &&
-        static_cast<std::uint64_t>(st.st_ino) == input.file) {
+    if ((input.known && static_cast<std::uint64_t>(st.st_dev) == input.device &&
+         static_cast<std::uint64_t>(st.st_ino) == input.file) ||
+        FoldsToInput(name, input)) {
         failure = {.why = WriteError::SameAsInput};
         return false;
     }
-    // A link is replaced by a new file: its own mode means nothing.
-    pending.replaces = S_ISREG(st.st_mode);
+    if (!S_ISREG(st.st_mode)) {
+        return true;  // a link is replaced by a new file: its own mode means nothing
+    }
+    // Its mode, a read-only file system or an immutable flag.
+    if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) {
+        return Failed(failure);
+    }
+    pending.replaces = true;
     pending.mode = st.st_mode & kPermissionBits;
+    pending.owner = st.st_uid;
+    pending.group = st.st_gid;
+    pending.in_place = st.st_nlink > 1 || !CanGiveOwner(st);
     return true;
 }
 
 bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure) {
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts && fd < 0; ++attempt) {
-        MakeTempName(pending.name, attempt, pending.temp_name);
-        BeginCall();
-        // O_EXCL: never an existing file, and never one reached through a link.
-        fd = open(pending.temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  pending.replaces ? kReplacingMode : kNewFileMode);
-        const int error = errno;
-        if (fd >= 0) {
-            pending.handle = fd;
-            pending.temp_exists = true;
-            existing[pending.slot].store(pending.temp_name);
-        }
-        EndCall();
-        if (fd < 0 && error != EEXIST) {
-            errno = error;
-            return Failed(failure);
-        }
+    if (pending.replaces && !pending.in_place) {
+        char acl[kAclRoom];
+        pending.in_place = lgetxattr(pending.name, kAccessAcl, acl, sizeof acl) < 0 && errno == ERANGE;
     }
-    if (fd < 0) {
-        failure = FromErrno(EEXIST);
+    if (pending.in_place) {
+        if (!OpenInPlace(pending, failure)) {
+            return false;
+        }
+    } else if (!CreateTemp(pending, pending.replaces ? kReplacingMode : kNewFileMode, failure) ||
+               (pending.replaces && !TakeOldFilesLooks(pending, failure))) {
         return false;
     }
-    // The old file's bits, whatever the umask or a default ACL would give.
-    if (pending.replaces && fchmod(fd, pending.mode) != 0 && !IsOneOf(errno, kKeepsNoModes)) {
-        return Failed(failure);
-    }
+    const int fd = static_cast<int>(pending.handle);
     if (!WriteAll(fd, bytes, length)) {
         return Failed(failure);
     }
@@ -260,24 +629,31 @@ bool Flush(PendingFile& pending, WriteFailure& failure) {
     return Close(pending) || Failed(failure);
 }
 
-// rename replaces a link itself, never its target.
+// rename replaces a link itself, never its target. A file written in place
+// has its name already.
 bool Rename(PendingFile& pending, WriteFailure& failure) {
+    if (pending.in_place) {
+        renamed[pending.slot] = pending.name;
+        return true;
+    }
     BeginCall();
-    const bool renamed = std::rename(pending.temp_name, pending.name) == 0;
+    const bool done = std::rename(pending.temp_name, pending.name) == 0;
     const int error = errno;
-    if (renamed) {
+    if (done) {
         pending.temp_exists = false;
         existing[pending.slot].store(nullptr);
     }
     EndCall();
+    if (done) {
+        CloseHandle(pending.lock);
+        renamed[pending.slot] = pending.name;
+    }
     errno = error;
-    return renamed || Failed(failure);
+    return done || Failed(failure);
 }
 
 void Abandon(PendingFile& pending) {
-    if (pending.handle != os::kNoFile) {
-        Close(pending);
-    }
+    CloseHandle(pending.handle);
     if (pending.temp_exists) {
         BeginCall();
         unlink(pending.temp_name);
@@ -285,23 +661,12 @@ void Abandon(PendingFile& pending) {
         existing[pending.slot].store(nullptr);
         EndCall();
     }
+    CloseHandle(pending.lock);
 }
 
 bool FlushFolder(std::span<char> folder, WriteFailure& failure) {
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return true;  // write but no read permission: as durable as the file system makes it
-    }
-    const bool flushed = fsync(fd) == 0;
-    const int error = errno;
-    close(fd);
-    if (flushed || IsOneOf(error, kFlushesNoFolder)) {
-        return true;
-    }
-    constexpr char kHere[] = ".";
-    if (getcwd(folder.data(), folder.size()) == nullptr) {
-        std::copy(std::begin(kHere), std::end(kHere), folder.begin());  // the room always holds it
-    }
-    failure = FromErrno(error);
-    return false;
+    RemoveLeftovers();
+    const bool flushed = FlushTheFolder(folder, failure);
+    std::fill(std::begin(renamed), std::end(renamed), nullptr);
+    return flushed;
 }

@@ -20,6 +20,8 @@ constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_E
 wchar_t wide_temps[output::kMaxNames][kWideNameRoom];
 bool temp_exists[output::kMaxNames] = {};
 SRWLOCK pending_lock = SRWLOCK_INIT;
+// The names renamed in this commit, whose dead runs' leftovers are removed.
+const char* renamed[output::kMaxNames] = {};
 
 class PendingLocked {
 public:
@@ -50,6 +52,19 @@ WriteFailure FromError(DWORD error) {
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW:
         return {.why = WriteError::NameTooLong, .code = code};
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+        return {.why = WriteError::InputOutput, .code = code};
+    case ERROR_PATH_NOT_FOUND:
+        return {.why = WriteError::NoFolder, .code = code};
+    case ERROR_FILE_TOO_LARGE:
+        return {.why = WriteError::TooLarge, .code = code};
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+        return {.why = WriteError::NoDevice, .code = code};
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+        return {.why = WriteError::Disconnected, .code = code};
     default:
         return {.why = WriteError::Other, .code = code};
     }
@@ -95,21 +110,31 @@ FileId IdOfHandle(HANDLE file) {
             .file = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
-// Whether the file at `name` is `input`, by its volume and file ID. Opened
-// for its attributes only, which no other program's sharing forbids.
-bool IsInput(const wchar_t* name, const FileId& input) {
-    if (!input.known) {
-        return false;
-    }
+// What the file at `name` is, by its volume and file ID, and how many
+// links it has. Opened for its attributes only, which no other program's
+// sharing forbids.
+struct Looked {
+    FileId id;
+    DWORD links = 0;
+};
+
+Looked LookAt(const wchar_t* name) {
     HANDLE file =
         CreateFileW(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return {};
     }
-    const FileId id = IdOfHandle(file);
+    Looked looked;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (GetFileInformationByHandle(file, &info) != 0) {
+        looked.id = {.known = true,
+                     .device = info.dwVolumeSerialNumber,
+                     .file = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+        looked.links = info.nNumberOfLinks;
+    }
     CloseHandle(file);
-    return id.known && id.device == input.device && id.file == input.file;
+    return looked;
 }
 
 // Whether another program holds the file at `name` open without sharing its
@@ -123,6 +148,35 @@ bool HeldOpen(const wchar_t* name) {
     }
     CloseHandle(file);
     return false;
+}
+
+bool IsLeftoverName(const wchar_t* entry) {
+    char narrow[kWideNameRoom];
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, entry, -1, narrow, sizeof narrow, nullptr, nullptr) <= 0) {
+        return false;
+    }
+    for (const char* name : renamed) {
+        if (name != nullptr && IsTempNameOf(narrow, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A plain file that no live run holds open is a dead run's: removed.
+void RemoveIfDead(const WIN32_FIND_DATAW& found) {
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    if ((found.dwFileAttributes & kNotPlain) != 0 || !IsLeftoverName(found.cFileName)) {
+        return;
+    }
+    HANDLE file =
+        CreateFileW(found.cFileName, DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    FILE_DISPOSITION_INFO gone = {.DeleteFile = TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+    CloseHandle(file);
 }
 
 }  // namespace
@@ -179,6 +233,7 @@ bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteF
         return false;
     }
     pending.replaces = false;
+    pending.in_place = false;
     const DWORD attributes = GetFileAttributesW(wide_name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
@@ -195,15 +250,32 @@ bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteF
         failure = FromError(ERROR_ACCESS_DENIED);
         return false;
     }
-    if (IsInput(wide_name, input)) {
+    const Looked looked = LookAt(wide_name);
+    if (input.known && looked.id.known && looked.id.device == input.device && looked.id.file == input.file) {
         failure = {.why = WriteError::SameAsInput};
         return false;
     }
     pending.replaces = true;
+    // Another link would keep the old bytes: the file is written through.
+    pending.in_place = looked.links > 1;
     return true;
 }
 
 bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure) {
+    if (pending.in_place) {
+        wchar_t wide_name[kWideNameRoom];
+        if (!Widen(pending.name, wide_name)) {
+            failure = FromError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        HANDLE file = CreateFileW(wide_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return Failed(failure);
+        }
+        pending.handle = reinterpret_cast<os::FileHandle>(file);
+        return WriteAll(file, bytes, length) || Failed(failure);
+    }
     HANDLE file = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
         MakeTempName(pending.name, attempt, pending.temp_name);
@@ -213,7 +285,9 @@ bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t
             return false;
         }
         // CREATE_NEW: never an existing file. Shared for deletion only, so
-        // that the console handler can remove it while it is open. The
+        // that the console handler can remove it while it is open; held open
+        // until it is renamed, so that no other run, which removes only
+        // what it can open unshared, takes it for a dead run's. The
         // folder's inherited permissions decide who may open it; a replaced
         // file's own are not carried over.
         file = CreateFileW(wide_temps[pending.slot], GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -233,11 +307,15 @@ bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t
 }
 
 // On the disk before it takes the name: a power cut then leaves the old
-// file or the new one, never an empty one.
+// file or the new one, never an empty one. A temporary file stays open
+// until its rename; a file written in place is closed.
 bool Flush(PendingFile& pending, WriteFailure& failure) {
     HANDLE file = reinterpret_cast<HANDLE>(pending.handle);
-    if (!ShowFile(file) || !winfile::Flush(file)) {
+    if ((!pending.in_place && !ShowFile(file)) || !winfile::Flush(file)) {
         return Failed(failure);
+    }
+    if (!pending.in_place) {
+        return true;
     }
     pending.handle = os::kNoFile;
     return CloseHandle(file) != 0 || Failed(failure);
@@ -246,6 +324,10 @@ bool Flush(PendingFile& pending, WriteFailure& failure) {
 // The C library's rename refuses an existing name; this replaces it, and
 // returns only once the rename itself is on the disk.
 bool Rename(PendingFile& pending, WriteFailure& failure) {
+    if (pending.in_place) {
+        renamed[pending.slot] = pending.name;
+        return true;
+    }
     wchar_t wide_name[kWideNameRoom];
     if (!Widen(pending.name, wide_name)) {
         failure = FromError(ERROR_FILENAME_EXCED_RANGE);
@@ -259,6 +341,11 @@ bool Rename(PendingFile& pending, WriteFailure& failure) {
     }
     pending.temp_exists = false;
     temp_exists[pending.slot] = false;
+    renamed[pending.slot] = pending.name;
+    if (pending.handle != os::kNoFile) {
+        CloseHandle(reinterpret_cast<HANDLE>(pending.handle));
+        pending.handle = os::kNoFile;
+    }
     return true;
 }
 
@@ -275,7 +362,20 @@ void Abandon(PendingFile& pending) {
     }
 }
 
-// Each rename was written through already.
+// Each rename was written through already; what dead runs left at the
+// temporary names of the names renamed is removed. A live run's file is
+// open, so it cannot be opened unshared.
 bool FlushFolder(std::span<char> /*folder*/, WriteFailure& /*failure*/) {
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(L".*.d88cut-*", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            RemoveIfDead(found);
+        } while (FindNextFileW(search, &found) != 0);
+        FindClose(search);
+    }
+    for (const char*& name : renamed) {
+        name = nullptr;
+    }
     return true;
 }
