@@ -3,6 +3,7 @@
 // them over: which file each zero range and each failure is told of, what
 // the summary says, the zip's name and the language chosen.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import vm from 'node:vm';
@@ -13,13 +14,13 @@ function loadPage(languages = ['en'], remembered = null) {
     localStorage: { getItem: () => remembered, setItem: () => {} },
     Blob, TextEncoder, DataView, ArrayBuffer, Uint8Array, Uint32Array, Intl,
   });
-  for (const script of ['words.js', 'zip.js', 'report.js']) {
+  for (const script of ['words.js', 'zip.js', 'sha256.js', 'report.js']) {
     vm.runInContext(readFileSync(new URL(`../${script}`, import.meta.url), 'utf8'), context, { filename: script });
   }
-  return vm.runInContext('({ Words, Zip, Report })', context);
+  return vm.runInContext('({ Words, Zip, Sha256, Report })', context);
 }
 
-const { Report, Zip, Words } = loadPage();
+const { Report, Zip, Sha256, Words } = loadPage();
 const D88 = new Uint8Array(688);
 
 // Events as the module hands them over, cut files with bytes of their size.
@@ -76,24 +77,48 @@ test('files not written are told with their disk, and a later disk\'s copy stand
 
 test('the summary for files that are no D88 file, and for D88 files that stop', () => {
   const zip = Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0]);
+  const unsupported = (image, more = {}) => ({ type: 'unsupportedFormat', image, ...more });
+  const cutShort = (image) => ({ type: 'imageCutShort', image });
+  const wholeDisk = [examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER')];
   for (const [what, events, input, want] of [
-    ['text', [{ type: 'unsupportedFormat', image: 0 }, finished(1)], D88, ['notD88']],
-    ['random bytes, whose sizes look cut short', [{ type: 'imageCutShort', image: 0 },
-                                                  { type: 'unsupportedFormat', image: 0 }, finished(1)], D88, ['notD88']],
+    ['text, whose sizes run past its end', [cutShort(0), unsupported(0), finished(1)], D88, ['notD88']],
     ['under a header', [finished(0)], new Uint8Array(10), ['notD88']],
-    ['a zip', [{ type: 'unsupportedFormat', image: 0 }, finished(1)], zip, ['zipFile']],
-    ['a text that starts as a zip does', [{ type: 'unsupportedFormat', image: 0 }, finished(1)],
+    ['a zip', [unsupported(0), finished(1)], zip, ['zipFile']],
+    ['a text that starts as a zip does', [cutShort(0), unsupported(0), finished(1)],
      new TextEncoder().encode('PK is not enough'), ['notD88']],
+    // A blank first image fits in the file: a D88 file, stopped at image 1.
+    ['a blank first image', [unsupported(0), finished(1)], D88, ['unsupportedAt', 'nothingCut']],
     ['another disk', [examined(0, null, null), finished(0)], D88, ['noKnownDisk']],
-    ['cut short after a disk', [examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER'),
-                                { type: 'imageCutShort', image: 1 }, finished(0)], D88, ['cutShort']],
-    ['more than 64', [examined(0, 'Original', 'A'), { type: 'imagesNotExamined' }, finished(0)], D88, ['notExamined']],
-    ['stopped at image 2', [examined(0, 'Original', 'A'), { type: 'unsupportedFormat', image: 1 }, finished(1)], D88,
-     ['unsupportedAt']],
+    ['cut short after a disk', [...wholeDisk, cutShort(1), finished(0)], D88, ['cutShort', 'allWhole']],
+    ['more than 64', [...wholeDisk, { type: 'imagesNotExamined' }, finished(0)], D88, ['notExamined', 'allWhole']],
+    ['stopped at image 2', [...wholeDisk, unsupported(1), finished(1)], D88, ['unsupportedAt', 'allWhole']],
     ['unreadable', [{ type: 'cannotOpen' }, finished(1)], D88, ['cannotOpen']],
-    ['a status nothing explains', [examined(0, 'Original', 'A'), finished(3)], D88, ['allWhole', 'unexpected']],
+    ['a status nothing explains', [...wholeDisk, finished(3)], D88, ['allWhole', 'unexpected']],
   ]) {
     assert.deepEqual(summaryOf(Report.of(events, input)), want, what);
+  }
+  // Which image stopped the run, and how many after it the core counts.
+  const stopped = Report.summary(Report.of([unsupported(0, { notExamined: 4 }), finished(1)], D88))[0];
+  assert.equal(Words.say(stopped.key, ...stopped.args), 'Image 1 of this D88 file has no usable format track ' +
+    '(track 2), so the run stopped there: 4 images after it were not examined.');
+});
+
+test('a set cut in turn: at each name the copy of the last run that kept one, a run that kept none leaves it be', () => {
+  const first = Report.of([examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER'),
+                           cut('MUS00', 1792), kept('MUS00'), finished(0)], D88);
+  const second = Report.of([examined(0, 'Backup', 'A'), cut('MUS00', 1792), kept('MUS00'),
+                            { type: 'notWritten', name: 'DRIVER' }, finished(2)], D88);
+  const standing = Report.standing([first, undefined, second]);
+  assert.deepEqual([...standing.keys()].sort(), ['DRIVER', 'MUS00']);
+  assert.equal(standing.get('DRIVER').file, first.disks[0].files[0]);
+  assert.equal(standing.get('MUS00').file, second.disks[0].files[0]);
+  assert.equal(standing.get('MUS00').run, 2);
+});
+
+test('SHA-256 as sha256sum gives it, across the padding\'s edges', () => {
+  for (const size of [0, 1, 55, 56, 63, 64, 65, 119, 120, 8192]) {
+    const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 131 + size) & 0xff);
+    assert.equal(Sha256.hex(bytes), createHash('sha256').update(bytes).digest('hex'), `${size} bytes`);
   }
 });
 
