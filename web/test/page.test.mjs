@@ -358,13 +358,15 @@ for (const language of ['en', 'ja']) {
     });
     after(() => browser.close());
 
-    for (const [mode, url] of [['served', served], ['from disk', fromDisk]]) {
+    // Every case on a desktop, served and from disk, and on a phone.
+    for (const [mode, url, viewport] of [['served', served, DESKTOP], ['from disk', fromDisk, DESKTOP],
+                                         ['on a phone', served, PHONE]]) {
       describe(mode, () => {
         let page;
         const foreign = [];
         before(async () => {
-          page = await openPage(browser, url);
-          const origin = mode === 'served' ? `http://127.0.0.1:${server.port}/` : pathToFileURL(pageDir).href;
+          page = await openPage(browser, url, { viewport });
+          const origin = url === served ? `http://127.0.0.1:${server.port}/` : pathToFileURL(pageDir).href;
           page.on('request', (request) => {
             if (!request.url().startsWith(origin) && !/^(blob|data):/.test(request.url())) {
               foreign.push(request.url());
@@ -463,7 +465,7 @@ for (const language of ['en', 'ja']) {
         });
 
         test('a file changed after it was chosen gets a message', async () => {
-          const changing = join(scratch, `changing-${language}-${mode === 'served' ? 's' : 'd'}.d88`);
+          const changing = join(scratch, `changing-${language}-${mode.replace(/\W/g, '-')}.d88`);
           cpSync(byName.original_a.input, changing);
           const before = Number(await page.evaluate(() => document.getElementById('result').dataset.picks));
           // The page's read is held until the file has changed under it, which the browser then refuses.
@@ -596,13 +598,18 @@ for (const language of ['en', 'ja']) {
     });
 
     test('screenshots', { skip: shotsDir ? false : 'no D88CUT_SHOTS' }, async () => {
-      const shots = [['damaged-backup-a', 'missing-piece'], ['cut-short', 'cut-short'], ['not-d88', 'text'],
-                     ['zip-file', 'zip'], ['random-bytes', 'random'], ['seventy-images', 'seventy'],
-                     ['original-then-backup', 'original-then-backup']];
+      const shots = [['original_a', 'whole'], ['damaged-backup-a', 'missing-piece'], ['cut-short', 'cut-short'],
+                     ['not-d88', 'text'], ['zip-file', 'zip'], ['random-bytes', 'random'],
+                     ['seventy-images', 'seventy'], ['blank-first-image', 'blank-first-image'],
+                     ['original-then-backup', 'original-then-backup'], [null, 'set-of-two']];
       for (const [size, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
         for (const [name, shot] of shots) {
           const page = await openPage(browser, served, { viewport });
-          await pick(page, byName[name].input);
+          if (name === null) {
+            await addFiles(page, setInputs);
+          } else {
+            await pick(page, byName[name].input);
+          }
           if (shot === 'missing-piece') {
             await page.locator('.tool-lines summary').click();  // the lines beside their streams
           }
