@@ -12,10 +12,13 @@ const Report = (() => {
 
   function of(events, input) {
     const report = {
-      disks: [],  // {image, format, disk, files: [{name, bytes, zeros, unwritten, disk}], notWritten: [{name, why}]}
+      // {image, format, disk, files: [{name, bytes, zeros, pieces, unwritten, disk}], notWritten: [{name, why}]}
+      disks: [],
       examined: 0,
       unsupportedImage: null,
-      // Images indexed after the one that stopped the run, where the core counts them.
+      // Why that image's format track is unusable, and how many images
+      // indexed after it were not examined, where the core says.
+      unsupportedWhy: null,
       unexamined: null,
       cutShortAt: [],  // images the file ends inside
       notExamined: false,
@@ -27,6 +30,7 @@ const Report = (() => {
     };
     let disk = null;
     const lastCut = new Map();  // name -> the file cut last under it
+    let current = null;  // the file (or name not written) that the pieces that follow are of
     for (const event of events) {
       switch (event.type) {
         case 'examined':
@@ -38,11 +42,18 @@ const Report = (() => {
           }
           break;
         case 'cutting': {
-          const file = { name: event.name, bytes: event.bytes, zeros: [], unwritten: null, disk };
+          const file = { name: event.name, bytes: event.bytes, zeros: [], pieces: [], unwritten: null, disk };
           disk?.files.push(file);
           lastCut.set(event.name, file);
+          current = file;
           break;
         }
+        // Where each piece of the file came from, and what its sector's record says.
+        case 'piece':
+          if (current?.name === event.name) {
+            current.pieces.push(event);
+          }
+          break;
         case 'leftAsZeros': {
           // Ranges that meet, for the same reason, are told as one.
           const zeros = lastCut.get(event.name)?.zeros;
@@ -55,7 +66,8 @@ const Report = (() => {
           break;
         }
         case 'notWritten':
-          disk?.notWritten.push({ name: event.name, why: null });
+          current = { name: event.name, why: null, pieces: [] };
+          disk?.notWritten.push(current);
           break;
         case 'cannotWrite': {
           const file = lastCut.get(event.name);
@@ -84,6 +96,7 @@ const Report = (() => {
           break;
         case 'unsupportedFormat':
           report.unsupportedImage = event.image;
+          report.unsupportedWhy = event.why ?? null;
           report.unexamined = event.notExamined ?? null;
           break;
         case 'cannotOpen':
@@ -108,6 +121,17 @@ const Report = (() => {
   }
 
   const zeroBytes = (file) => file.zeros.reduce((sum, part) => sum + (part.to - part.from), 0);
+
+  // The pieces whose sectors did not give all their bytes to [from, to) of
+  // the file: the sectors those zeros should have come from.
+  const shortPieces = (file, from, to) => file.pieces.filter((piece) =>
+    piece.held < piece.to - piece.from && piece.from + piece.held < to && piece.to > from);
+
+  // The pieces cut from sectors whose record marks them: a status other than
+  // a whole disk of the format carries, a deleted-data mark, or an ID stored
+  // more than once with differing bytes.
+  const markedPieces = (file) => file.pieces.filter((piece) => piece.held > 0 &&
+    ((piece.status !== undefined && piece.status !== 'normal') || piece.deleted || piece.copiesDiffer));
   const allFiles = (report) => report.disks.flatMap((disk) => disk.files);
 
   // The one line said before the downloads: its sentences, and whether any
@@ -131,7 +155,7 @@ const Report = (() => {
       problem('inputFailed');
     }
     if (report.unsupportedImage !== null) {
-      problem('unsupportedAt', report.unsupportedImage + 1, report.unexamined);
+      problem('unsupportedAt', report.unsupportedImage + 1, report.unsupportedWhy, report.unexamined);
     }
     if (report.notExamined) {
       said.push({ key: 'notExamined', args: [], problem: false });
@@ -142,12 +166,16 @@ const Report = (() => {
       return said;
     }
     const withZeros = allFiles(report).filter((file) => file.zeros.length > 0).length;
+    const marked = allFiles(report).filter((file) => markedPieces(file).length > 0).length;
     const notWritten = report.disks.reduce((sum, disk) => sum + disk.notWritten.length, 0);
     if (withZeros > 0) {
       problem('withZeros', withZeros);
     }
     if (notWritten > 0) {
       problem('notWrittenCount', notWritten);
+    }
+    if (marked > 0) {
+      problem('markedCount', marked);
     }
     if (withZeros === 0 && notWritten === 0 && allFiles(report).length > 0) {
       said.push({ key: 'allWhole', args: [], problem: false });
@@ -174,5 +202,5 @@ const Report = (() => {
     return kept;
   }
 
-  return { of, summary, standing, zeroBytes };
+  return { of, summary, standing, zeroBytes, shortPieces, markedPieces };
 })();

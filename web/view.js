@@ -136,16 +136,27 @@
   // stands at the end, which one and why.
   function whatFileIs(file, run, standing) {
     const size = file.bytes.length;
+    // The sectors each run of zeros should have come from, where the core names them.
+    const sectorsOf = (part) => {
+      const pieces = Report.shortPieces(file, part.from, part.to);
+      return pieces.length === 0 ? null : Words.list(pieces.map((p) => say('sectorEnd', p.track, p.r, p.end)));
+    };
     let what = file.zeros.length === 0 ? say('whole', size) :
       say('zeros', size, Report.zeroBytes(file),
-          Words.list(file.zeros.map((part) => say('zeroPart', part.from, part.to, say(part.why)))));
+          Words.list(file.zeros.map((part) => say('zeroPart', part.from, part.to, say(part.why), sectorsOf(part)))));
+    const then = (sentence) => {
+      what += Words.language === 'ja' ? `。${sentence}` : `; ${sentence}`;
+    };
+    const marked = Report.markedPieces(file);
+    if (marked.length > 0) {
+      then(say('markedFrom', Words.list(marked.map((p) => say('sectorMarks', p.track, p.r, Words.marks(p))))));
+    }
     const stands = standing.get(file.name);
     if (stands !== undefined && stands.file !== file && stands.file.disk !== null && file.disk !== null) {
       const image = stands.file.disk.image + 1;
       const later = stands.run > run || (stands.run === run && stands.file.disk.image > file.disk.image);
-      const why = later ? say('laterStands', image, stands.run === run ? null : d88Name(stands.run)) :
-        say('earlierStands', image);
-      what += Words.language === 'ja' ? `。${why}` : `; ${why}`;
+      then(later ? say('laterStands', image, stands.run === run ? null : d88Name(stands.run)) :
+        say('earlierStands', image));
     }
     return what;
   }
@@ -157,7 +168,8 @@
     }, element('a', { href: file.url, download: file.name,
                       'aria-label': say('linkLabel', file.name, disk.image + 1, disk.format, disk.disk, d88Name(run)) },
                file.name), ' ',
-    element('span', { className: file.zeros.length > 0 ? 'what problem' : 'what' }, whatFileIs(file, run, standing)),
+    element('span', { className: file.zeros.length > 0 || Report.markedPieces(file).length > 0 ? 'what problem' : 'what' },
+            whatFileIs(file, run, standing)),
     element('span', { className: 'sha' }, say('sha256', file.sha))));
     for (const missing of disk.notWritten) {
       items.push(element('li', { className: 'not-written', 'data-name': missing.name },

@@ -63,9 +63,17 @@ const Words = (() => {
     zipFile: 'This is a zip file, not a D88 file. Unpack it first, then choose the D88 file inside.',
     noKnownDisk: 'This D88 file holds no known disk, so nothing was cut.',
     nothingCut: 'Nothing was cut.',
-    unsupportedAt: (image, unexamined) => `Image ${image} of this D88 file has no usable format track (track 2), ` +
-      'so the run stopped there: ' + (unexamined === null ? 'the images after it were not examined.' :
-      `${unexamined === 1 ? '1 image' : `${unexamined} images`} after it ${unexamined === 1 ? 'was' : 'were'} not examined.`),
+    unsupportedAt: (image, why, unexamined) => `Image ${image} of this D88 file has no usable format track (track 2)` +
+      `${why === null ? '' : `: ${en.trackFault[why]}`}, so the run stopped there: ` +
+      (unexamined === null ? 'the images after it were not examined.' :
+        `${unexamined === 1 ? '1 image' : `${unexamined} images`} after it ${unexamined === 1 ? 'was' : 'were'} not examined.`),
+    trackFault: {
+      entryZero: 'its track table has no entry for it',
+      beyondDiskSize: 'its entry points past the image’s own size',
+      beyondFileEnd: 'it would lie past the end of the file',
+    },
+    markedCount: (n) => (n === 1 ? '1 file was cut from sectors the image marks as not read right.' :
+      `${n} files were cut from sectors the image marks as not read right.`),
     unexpected: (status) => `The run ended in a way this page does not expect (exit status ${status}).`,
     disks: (n, kinds) => (n === 1 ? `This file holds 1 known disk: ${kinds}.` :
       `This file holds ${n} known disks: ${kinds}.`),
@@ -86,12 +94,27 @@ const Words = (() => {
     sha256: (hex) => `SHA-256: ${hex}`,
     whole: (size) => `${enBytes(size)}, whole`,
     zeros: (size, zeroBytes, parts) => `${enBytes(size)}, of which ${count(zeroBytes)} are zeros (${parts})`,
-    zeroPart: (from, to, why) => `bytes ${range(from, to, '–')}: ${why}`,
+    zeroPart: (from, to, why, sectors) => `bytes ${range(from, to, '–')}: ${why}${sectors === null ? '' : ` (${sectors})`}`,
+    sectorEnd: (track, r, end) => `track ${track}, sector ${r}: ${en.pieceEnd[end] || end}`,
+    pieceEnd: { absent: 'absent', short: 'short', fileFailed: 'the file failed' },
+    markedFrom: (sectors) => `cut from sectors the image marks: ${sectors}`,
+    sectorMarks: (track, r, marks) => `track ${track}, sector ${r} (${marks})`,
+    marks: {
+      deletedData: 'deleted data',
+      idCrcError: 'CRC error in its ID',
+      dataCrcError: 'CRC error in its data',
+      noData: 'no data',
+      noAddressMark: 'no address mark',
+      noDataMark: 'no data mark',
+      other: (byte) => `status 0x${byte.toString(16).padStart(2, '0').toUpperCase()}`,
+      deleted: 'marked as deleted',
+      copiesDiffer: (n) => `its ID stored ${n} times, with differing bytes`,
+    },
     sectorMissing: 'a sector is missing',
     sectorShort: 'a sector is short',
     laterStands: (image, d88) => `a later copy, from image ${image}${d88 === null ? '' : ` of ${d88}`}, ` +
       'is the one in the zip',
-    earlierStands: (image) => `a whole earlier copy, from image ${image}, is the one in the zip, as this one has zeros`,
+    earlierStands: (image) => `an earlier copy with no zeros, from image ${image}, is the one in the zip, as this one has zeros`,
     notWritten: 'not written: nothing of it could be read',
     cannotWrite: (why) => `could not be written: ${why}`,
     writeWhy: {
@@ -174,9 +197,15 @@ const Words = (() => {
     zipFile: 'これは ZIP ファイルで、D88 ファイルではありません。先に展開してから、中の D88 ファイルを選んでください。',
     noKnownDisk: 'この D88 ファイルには既知のディスクがないため、何も切り出していません。',
     nothingCut: '何も切り出していません。',
-    unsupportedAt: (image, unexamined) => `この D88 ファイルのイメージ ${image} には使えるフォーマットトラック（トラック 2）がないため、` +
-      'そこで処理を止めました。' + (unexamined === null ? 'それより後のイメージは調べていません。' :
-      `それより後の ${sheets(unexamined)}のイメージは調べていません。`),
+    unsupportedAt: (image, why, unexamined) => `この D88 ファイルのイメージ ${image} には使えるフォーマットトラック（トラック 2）がないため` +
+      `${why === null ? '' : `（${ja.trackFault[why]}）`}、そこで処理を止めました。` +
+      (unexamined === null ? 'それより後のイメージは調べていません。' : `それより後の ${sheets(unexamined)}のイメージは調べていません。`),
+    trackFault: {
+      entryZero: 'トラックテーブルにその項目がありません',
+      beyondDiskSize: '項目がイメージの大きさを超えた位置を指しています',
+      beyondFileEnd: 'ファイルの終わりより後になります',
+    },
+    markedCount: (n) => `${files(n)}のファイルは、イメージが正しく読めなかったと記録しているセクターから切り出しました。`,
     unexpected: (status) => `予期しない形で処理が終了しました（終了ステータス ${status}）。`,
     disks: (n, kinds) => `このファイルには既知のディスクが ${sheets(n)}入っています：${kinds}。`,
     diskKind: (format, disk) => `${format} 形式のディスク ${disk}`,
@@ -196,7 +225,22 @@ const Words = (() => {
     sha256: (hex) => `SHA-256：${hex}`,
     whole: (size) => `${jaBytes(size)}、欠けなし`,
     zeros: (size, zeroBytes, parts) => `${jaBytes(size)}、うち ${jaBytes(zeroBytes)}が 0（${parts}）`,
-    zeroPart: (from, to, why) => `${range(from, to, '〜')}${NBSP}バイト目：${why}`,
+    zeroPart: (from, to, why, sectors) => `${range(from, to, '〜')}${NBSP}バイト目：${why}${sectors === null ? '' : `（${sectors}）`}`,
+    sectorEnd: (track, r, end) => `トラック ${track}、セクター ${r}：${ja.pieceEnd[end] || end}`,
+    pieceEnd: { absent: 'ありません', short: '短すぎます', fileFailed: 'ファイルを読めませんでした' },
+    markedFrom: (sectors) => `イメージが印を付けたセクターから切り出しました：${sectors}`,
+    sectorMarks: (track, r, marks) => `トラック ${track}、セクター ${r}（${marks}）`,
+    marks: {
+      deletedData: '削除データ',
+      idCrcError: 'ID の CRC エラー',
+      dataCrcError: 'データの CRC エラー',
+      noData: 'データなし',
+      noAddressMark: 'アドレスマークなし',
+      noDataMark: 'データマークなし',
+      other: (byte) => `ステータス 0x${byte.toString(16).padStart(2, '0').toUpperCase()}`,
+      deleted: '削除マーク付き',
+      copiesDiffer: (n) => `同じ ID が ${n}${NBSP}回記録され、内容が異なる`,
+    },
     sectorMissing: 'セクターがありません',
     sectorShort: 'セクターが短すぎます',
     laterStands: (image, d88) => `ZIP に入っているのは、後の${d88 === null ? '' : `「${d88}」の`}イメージ ${image} のものです`,
@@ -295,6 +339,16 @@ const Words = (() => {
     say,
     meaning,
     writeWhy: (why) => TABLES[language].writeWhy[why] || TABLES[language].writeWhy.other,
+    // What a piece's sector record says, in words.
+    marks: (piece) => {
+      const { marks } = TABLES[language];
+      return TABLES[language].list([
+        ...(piece.status !== 'normal' ? [piece.status in marks && piece.status !== 'other' ? marks[piece.status] :
+          marks.other(piece.statusByte)] : []),
+        ...(piece.deleted ? [marks.deleted] : []),
+        ...(piece.copiesDiffer ? [marks.copiesDiffer(piece.copies)] : []),
+      ]);
+    },
     list: (items) => TABLES[language].list(items),
   };
 })();

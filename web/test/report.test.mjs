@@ -69,7 +69,8 @@ test('files not written are told with their disk, and a later disk\'s copy stand
     cut('MUS06', 3584), { type: 'cannotWrite', name: 'MUS06', why: 'diskFull', code: 28 },
     finished(2),
   ], D88);
-  assert.deepEqual(plain(report.disks[1].notWritten), [{ name: 'MUS05', why: null }, { name: 'MUS06', why: 'diskFull' }]);
+  assert.deepEqual(plain(report.disks[1].notWritten.map(({ name, why }) => ({ name, why }))),
+                   [{ name: 'MUS05', why: null }, { name: 'MUS06', why: 'diskFull' }]);
   assert.equal(report.kept.get('MUS05'), report.disks[0].files[0]);
   assert.equal(report.kept.has('MUS06'), false);
   assert.deepEqual(summaryOf(report), ['notWrittenCount']);
@@ -98,9 +99,9 @@ test('the summary for files that are no D88 file, and for D88 files that stop', 
     assert.deepEqual(summaryOf(Report.of(events, input)), want, what);
   }
   // Which image stopped the run, and how many after it the core counts.
-  const stopped = Report.summary(Report.of([unsupported(0, { notExamined: 4 }), finished(1)], D88))[0];
+  const stopped = Report.summary(Report.of([unsupported(0, { why: 'entryZero', notExamined: 4 }), finished(1)], D88))[0];
   assert.equal(Words.say(stopped.key, ...stopped.args), 'Image 1 of this D88 file has no usable format track ' +
-    '(track 2), so the run stopped there: 4 images after it were not examined.');
+    '(track 2): its track table has no entry for it, so the run stopped there: 4 images after it were not examined.');
 });
 
 test('a set cut in turn: at each name the copy of the last run that kept one, a run that kept none leaves it be', () => {
@@ -113,6 +114,37 @@ test('a set cut in turn: at each name the copy of the last run that kept one, a 
   assert.equal(standing.get('DRIVER').file, first.disks[0].files[0]);
   assert.equal(standing.get('MUS00').file, second.disks[0].files[0]);
   assert.equal(standing.get('MUS00').run, 2);
+});
+
+// A piece as the core tells it: bytes [from, to) of the file, the first
+// `held` from the sector, and what the sector's record says.
+const piece = (name, from, to, held, r, more = {}) => ({
+  type: 'piece', name, from, to, held, track: 78, c: 39, h: 0, r, n: 3, sectorFrom: 0,
+  end: held === to - from ? 'whole' : held === 0 ? 'absent' : 'short', status: 'normal', statusByte: 0,
+  deleted: false, dataSize: 1024, sizeDiffers: false, copies: 1, copiesDiffer: false, ...more,
+});
+
+test('the sectors a file\'s zeros should have come from, the marked ones it was cut from, and the copy the core keeps', () => {
+  const report = Report.of([
+    examined(0, 'Backup', 'A'),
+    cut('MUS02', 1536), piece('MUS02', 0, 1024, 1024, 2), piece('MUS02', 1024, 1280, 0, 3),
+    piece('MUS02', 1280, 1536, 256, 4, { status: 'dataCrcError', statusByte: 0xb0 }), zeros('MUS02', 1024, 1280),
+    { type: 'copyChosen', name: 'MUS02', image: 0, standing: 0, why: 'first' },
+    { type: 'notWritten', name: 'MUS03' }, piece('MUS03', 0, 1024, 0, 5),
+    examined(1, 'Backup', 'A'),
+    cut('MUS02', 1536), piece('MUS02', 0, 1536, 600, 2, { dataSize: 600, sizeDiffers: true }), zeros('MUS02', 600, 1536),
+    { type: 'copyChosen', name: 'MUS02', image: 1, standing: 0, why: 'wholeOverZeros' },
+    { type: 'kept', name: 'MUS02', image: 0, zeros: true },
+    finished(2),
+  ], D88);
+  const [first, second] = report.disks.map((disk) => disk.files[0]);
+  assert.deepEqual(plain(Report.shortPieces(first, 1024, 1280).map((p) => p.r)), [3]);
+  assert.deepEqual(plain(Report.shortPieces(second, 600, 1536).map((p) => [p.r, p.end])), [[2, 'short']]);
+  assert.deepEqual(plain(Report.markedPieces(first).map((p) => p.r)), [4]);
+  assert.equal(Words.marks(Report.markedPieces(first)[0]), 'CRC error in its data');
+  assert.deepEqual(plain(report.disks[0].notWritten[0].pieces.map((p) => p.r)), [5]);
+  assert.equal(report.kept.get('MUS02'), first, 'the image the core names stands, not the last cut');
+  assert.deepEqual(summaryOf(report), ['withZeros', 'notWrittenCount', 'markedCount']);
 });
 
 test('SHA-256 as sha256sum gives it, across the padding\'s edges', () => {
