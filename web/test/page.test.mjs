@@ -70,8 +70,14 @@ const SAYS = {
   'damaged-backup-a': {
     summary: { en: /^1 file has zeros where its sectors could not be read\.$/, ja: /^1\u00a0個のファイルに、セクターを読めなかった/ },
     files: {
-      'MUS02': { en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing\)$/,
-                 ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません）$/ },
+      // With the sector the zeros should have come from, once the core names each piece's.
+      'MUS02': (events) => (events.some((e) => e.type === 'piece') ? {
+        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing \(track 78, sector 3: absent\)\)$/,
+        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません（トラック 78、セクター 3：ありません））$/,
+      } : {
+        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing\)$/,
+        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません）$/,
+      }),
       'MUS01': { en: /^1,792\u00a0bytes, whole$/, ja: /^1,792\u00a0バイト、欠けなし$/ },
       'MUS03': { en: /^2,048\u00a0bytes, whole$/, ja: /^2,048\u00a0バイト、欠けなし$/ },
     },
@@ -98,9 +104,14 @@ const SAYS = {
   'not-d88': { ...NOT_D88, summary: { en: /^This is not a D88 file: nothing in it looks like a disk image/, ja: /^これは D88 ファイルではありません。/ } },
   'random-bytes': { ...NOT_D88, summary: { en: /^This is not a D88 file/, ja: /^これは D88 ファイルではありません。/ } },
   // Not "not a D88 file": which image stopped the run, and why.
-  'blank-first-image': { summary: {
-    en: /^Image 1 of this D88 file has no usable format track \(track 2\), so the run stopped there: .* Nothing was cut\.$/,
-    ja: /^この D88 ファイルのイメージ 1 には使えるフォーマットトラック（トラック 2）がないため、そこで処理を止めました。.*何も切り出していません。$/ } },
+  // Why and how many were not examined, once the core says.
+  'blank-first-image': { summary: (events) => (events.some((e) => e.type === 'unsupportedFormat' && e.why) ? {
+    en: /^Image 1 of this D88 file has no usable format track \(track 2\): its track table has no entry for it, so the run stopped there: 4 images after it were not examined\. Nothing was cut\.$/,
+    ja: /^この D88 ファイルのイメージ 1 には使えるフォーマットトラック（トラック 2）がないため（トラックテーブルにその項目がありません）、そこで処理を止めました。それより後の 4\u00a0枚のイメージは調べていません。何も切り出していません。$/,
+  } : {
+    en: /^Image 1 of this D88 file has no usable format track \(track 2\), so the run stopped there: the images after it were not examined\. Nothing was cut\.$/,
+    ja: /^この D88 ファイルのイメージ 1 には使えるフォーマットトラック（トラック 2）がないため、そこで処理を止めました。それより後のイメージは調べていません。何も切り出していません。$/,
+  }) },
   'random-bytes': { summary: { en: /^This is not a D88 file/, ja: /^これは D88 ファイルではありません。/ } },
   'zip-file': { ...NOT_D88, summary: { en: /^This is a zip file, not a D88 file\. Unpack it first/, ja: /^これは ZIP ファイルで、.*先に展開して/ } },
   'unknown-image': { summary: { en: /^This D88 file holds no known disk, so nothing was cut\.$/, ja: /^この D88 ファイルには既知のディスクがないため/ } },
@@ -132,6 +143,8 @@ const NEEDS = {
   'damaged-backup-a': 'leftAsZeros', 'damaged-backup-a-driver': 'leftAsZeros', 'damaged-disk': 'leftAsZeros',
   'damaged-then-whole': 'leftAsZeros', 'cut-short': 'imageCutShort', 'seventy-images': 'imagesNotExamined',
 };
+// A word that depends on what the core tells of the case: given its events.
+const wordFor = (word, c) => (typeof word === 'function' ? word(c.events) : word);
 const todoFor = (c) => (NEEDS[c.name] && !c.events.some((e) => e.type === NEEDS[c.name]) ?
   `the core does not report ${NEEDS[c.name]} yet` : false);
 
@@ -172,7 +185,8 @@ function compare(c, got, events, language, inputPath = c.input) {
   // The words.
   const says = SAYS[c.name] || (c.status === 0 && c.files.size > 0 ? WHOLE : {});
   if (says.summary) {
-    expect(says.summary[language].test(got.summary), `the summary says "${got.summary}", not ${says.summary[language]}`);
+    const summary = wordFor(says.summary, c)[language];
+    expect(summary.test(got.summary), `the summary says "${got.summary}", not ${summary}`);
   }
   if (says.disks) {
     expect(got.said.some((s) => says.disks[language].test(s)), `nothing says ${says.disks[language]}: ${got.said}`);
@@ -202,7 +216,7 @@ function compare(c, got, events, language, inputPath = c.input) {
         const [from, to] = range.split('-').map(Number);
         expect(file.bytes.subarray(from, to).every((b) => b === 0), `${file.name}: bytes ${range} are not zeros`);
       }
-      const pattern = says.files?.[file.name]?.[language];
+      const pattern = wordFor(says.files?.[file.name], c)?.[language];
       if (pattern && disk === got.disks[0]) {
         expect(pattern.test(file.what), `${file.name} is told as "${file.what}", not ${pattern}`);
       }
@@ -234,13 +248,17 @@ function compare(c, got, events, language, inputPath = c.input) {
   expect(got.zip.name === zipNameFor(inputPath), `the zip is named ${got.zip.name}, expected ${zipNameFor(inputPath)}`);
   expect(got.zip.what.includes(sizeWords(language, got.zip.bytes.length)), `the zip is told as "${got.zip.what}"`);
   expect(got.firstInView, 'the first download is not in view after the run');
+  const keptImage = new Map(c.events.filter((e) => e.type === 'kept').map((e) => [e.name, e.image]));
   try {
     const entries = readZip(got.zip.bytes);
     expect([...entries.keys()].join(' ') === names.join(' '), `the zip holds ${[...entries.keys()]}; native ${names}`);
     for (const [name, bytes] of c.files) {
       expect(Buffer.compare(entries.get(name) ?? Buffer.alloc(0), bytes) === 0, `${name} in the zip differs`);
-      const last = got.disks.flatMap((d) => d.files).filter((f) => f.name === name).at(-1);
-      expect(last && Buffer.compare(last.bytes, bytes) === 0, `the last ${name} offered is not the one left`);
+      // The copy the core says stands (by its image, where it names one), else the last.
+      const image = keptImage.get(name);
+      const last = got.disks.filter((d) => image === undefined || d.image === image).flatMap((d) => d.files)
+        .filter((f) => f.name === name).at(-1);
+      expect(last && Buffer.compare(last.bytes, bytes) === 0, `the ${name} offered as standing is not the one left`);
     }
   } catch (error) {
     problems.push(error.message);
@@ -273,7 +291,8 @@ function compareSet(got, language) {
   expect(summary.test(got.summary), `the set's summary says "${got.summary}", not ${summary}`);
   setCases.forEach((c, run) => {
     const says = SAYS[c.name] || WHOLE;
-    expect(says.summary[language].test(got.sections[run]?.summary), `${names[run]}'s part says "${got.sections[run]?.summary}"`);
+    expect(wordFor(says.summary, c)[language].test(got.sections[run]?.summary),
+           `${names[run]}'s part says "${got.sections[run]?.summary}"`);
     const known = c.events.filter((e) => e.type === 'examined' && e.format !== null);
     const disks = got.disks.filter((d) => d.file === run);
     expect(JSON.stringify(disks.map((d) => d.image)) === JSON.stringify(known.map((e) => e.image)),
