@@ -55,8 +55,9 @@ const Report = (() => {
           }
           break;
         case 'leftAsZeros': {
-          // Ranges that meet, for the same reason, are told as one.
-          const zeros = lastCut.get(event.name)?.zeros;
+          // Of the file just cut, or the name just not written. Ranges that
+          // meet, for the same reason, are told as one.
+          const zeros = current?.name === event.name ? current.zeros : undefined;
           const before = zeros?.at(-1);
           if (before !== undefined && before.to === event.from && before.why === event.why) {
             before.to = event.to;
@@ -66,7 +67,7 @@ const Report = (() => {
           break;
         }
         case 'notWritten':
-          current = { name: event.name, why: null, pieces: [] };
+          current = { name: event.name, why: null, pieces: [], zeros: [] };
           disk?.notWritten.push(current);
           break;
         case 'cannotWrite': {

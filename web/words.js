@@ -94,7 +94,8 @@ const Words = (() => {
     sha256: (hex) => `SHA-256: ${hex}`,
     whole: (size) => `${enBytes(size)}, whole`,
     zeros: (size, zeroBytes, parts) => `${enBytes(size)}, of which ${count(zeroBytes)} are zeros (${parts})`,
-    zeroPart: (from, to, why, sectors) => `bytes ${range(from, to, '–')}: ${why}${sectors === null ? '' : ` (${sectors})`}`,
+    // Where the core names the sectors, they say why.
+    zeroPart: (from, to, why, sectors) => `bytes ${range(from, to, '–')}${sectors === null ? `: ${why}` : ` (${sectors})`}`,
     sectorEnd: (track, r, end) => `track ${track}, sector ${r}: ${en.pieceEnd[end] || end}`,
     pieceEnd: { absent: 'absent', short: 'short', fileFailed: 'the file failed' },
     markedFrom: (sectors) => `cut from sectors the image marks: ${sectors}`,
@@ -225,7 +226,7 @@ const Words = (() => {
     sha256: (hex) => `SHA-256：${hex}`,
     whole: (size) => `${jaBytes(size)}、欠けなし`,
     zeros: (size, zeroBytes, parts) => `${jaBytes(size)}、うち ${jaBytes(zeroBytes)}が 0（${parts}）`,
-    zeroPart: (from, to, why, sectors) => `${range(from, to, '〜')}${NBSP}バイト目：${why}${sectors === null ? '' : `（${sectors}）`}`,
+    zeroPart: (from, to, why, sectors) => `${range(from, to, '〜')}${NBSP}バイト目${sectors === null ? `：${why}` : `（${sectors}）`}`,
     sectorEnd: (track, r, end) => `トラック ${track}、セクター ${r}：${ja.pieceEnd[end] || end}`,
     pieceEnd: { absent: 'ありません', short: '短すぎます', fileFailed: 'ファイルを読めませんでした' },
     markedFrom: (sectors) => `イメージが印を付けたセクターから切り出しました：${sectors}`,

@@ -72,8 +72,8 @@ const SAYS = {
     files: {
       // With the sector the zeros should have come from, once the core names each piece's.
       'MUS02': (events) => (events.some((e) => e.type === 'piece') ? {
-        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing \(track 78, sector 3: absent\)\)$/,
-        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません（トラック 78、セクター 3：ありません））$/,
+        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279 \(track 78, sector 3: absent\)\)$/,
+        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目（トラック 78、セクター 3：ありません））$/,
       } : {
         en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing\)$/,
         ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません）$/,
@@ -84,7 +84,7 @@ const SAYS = {
   },
   'damaged-backup-a-driver': {
     summary: { en: /^1 file has zeros/, ja: /^1\u00a0個のファイルに/ },
-    files: { DRIVER: { en: /of which 2,048 are zeros/, ja: /うち 2,048\u00a0バイトが 0/ },
+    files: { DRIVER: { en: /^4,096\u00a0bytes, of which [\d,]+ are zeros/, ja: /^4,096\u00a0バイト、うち [\d,]+\u00a0バイトが 0/ },
              MUS00: { en: /whole$/, ja: /欠けなし$/ } },
   },
   'damaged-disk': {
@@ -212,6 +212,10 @@ function compare(c, got, events, language, inputPath = c.input) {
       expect(file.what.startsWith(sizeWords(language, file.bytes.length)), `${file.name} is told as "${file.what}"`);
       const whole = language === 'ja' ? /欠けなし/ : /whole/;
       expect(whole.test(file.what) === (file.zeros === ''), `${file.name} of image ${disk.image + 1}: "${file.what}", zeros "${file.zeros}"`);
+      const zeroCount = file.zeros.split(' ').filter(Boolean).map((r) => r.split('-').map(Number))
+        .reduce((sum, [from, to]) => sum + to - from, 0);
+      expect(zeroCount === 0 || file.what.includes(language === 'ja' ? `うち ${sizeWords('ja', zeroCount)}が 0` :
+        `of which ${zeroCount.toLocaleString('en')} are zeros`), `${file.name}: "${file.what}" for ${zeroCount} zeros`);
       for (const range of file.zeros.split(' ').filter(Boolean)) {
         const [from, to] = range.split('-').map(Number);
         expect(file.bytes.subarray(from, to).every((b) => b === 0), `${file.name}: bytes ${range} are not zeros`);

@@ -130,19 +130,21 @@ test('the sectors a file\'s zeros should have come from, the marked ones it was 
     cut('MUS02', 1536), piece('MUS02', 0, 1024, 1024, 2), piece('MUS02', 1024, 1280, 0, 3),
     piece('MUS02', 1280, 1536, 256, 4, { status: 'dataCrcError', statusByte: 0xb0 }), zeros('MUS02', 1024, 1280),
     { type: 'copyChosen', name: 'MUS02', image: 0, standing: 0, why: 'first' },
-    { type: 'notWritten', name: 'MUS03' }, piece('MUS03', 0, 1024, 0, 5),
-    examined(1, 'Backup', 'A'),
+    examined(1, 'Backup', 'A'), cut('MUS03', 1024), piece('MUS03', 0, 1024, 1024, 5), kept('MUS03'),
+    { type: 'notWritten', name: 'MUS03' }, piece('MUS03', 0, 1024, 0, 5), zeros('MUS03', 0, 1024),
     cut('MUS02', 1536), piece('MUS02', 0, 1536, 600, 2, { dataSize: 600, sizeDiffers: true }), zeros('MUS02', 600, 1536),
     { type: 'copyChosen', name: 'MUS02', image: 1, standing: 0, why: 'wholeOverZeros' },
     { type: 'kept', name: 'MUS02', image: 0, zeros: true },
     finished(2),
   ], D88);
-  const [first, second] = report.disks.map((disk) => disk.files[0]);
+  const [first, second] = [report.disks[0].files[0], report.disks[1].files[1]];
   assert.deepEqual(plain(Report.shortPieces(first, 1024, 1280).map((p) => p.r)), [3]);
   assert.deepEqual(plain(Report.shortPieces(second, 600, 1536).map((p) => [p.r, p.end])), [[2, 'short']]);
   assert.deepEqual(plain(Report.markedPieces(first).map((p) => p.r)), [4]);
   assert.equal(Words.marks(Report.markedPieces(first)[0]), 'CRC error in its data');
-  assert.deepEqual(plain(report.disks[0].notWritten[0].pieces.map((p) => p.r)), [5]);
+  // The pieces and zeros of a name not written are its own, not an earlier copy's.
+  assert.deepEqual(plain(report.disks[1].notWritten[0].pieces.map((p) => p.held)), [0]);
+  assert.deepEqual(plain(report.disks[1].files[0].zeros), []);
   assert.equal(report.kept.get('MUS02'), first, 'the image the core names stands, not the last cut');
   assert.deepEqual(summaryOf(report), ['withZeros', 'notWrittenCount', 'markedCount']);
 });
