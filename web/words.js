@@ -63,7 +63,7 @@ const Words = (() => {
     zipFile: 'This is a zip file, not a D88 file. Unpack it first, then choose the D88 file inside.',
     noKnownDisk: 'This D88 file holds no known disk, so nothing was cut.',
     nothingCut: 'Nothing was cut.',
-    unsupportedAt: (image, why, unexamined) => `Image ${image} of this D88 file has no usable format track (track 2)` +
+    unsupportedAt: (image, why, unexamined) => `Image${NBSP}${image} of this D88 file has no usable format track (track 2)` +
       `${why === null ? '' : `: ${en.trackFault[why]}`}, so the run stopped there: ` +
       (unexamined === null ? 'the images after it were not examined.' :
         `${unexamined === 1 ? '1 image' : `${unexamined} images`} after it ${unexamined === 1 ? 'was' : 'were'} not examined.`),
@@ -77,8 +77,8 @@ const Words = (() => {
     unexpected: (status) => `The run ended in a way this page does not expect (exit status ${status}).`,
     disks: (n, kinds) => (n === 1 ? `This file holds 1 known disk: ${kinds}.` :
       `This file holds ${n} known disks: ${kinds}.`),
-    diskKind: (format, disk) => `${format} disk ${disk}`,
-    diskKindTimes: (format, disk, n) => `${format} disk ${disk} (${n})`,
+    diskKind: (format, disk) => `${format} disk${NBSP}${disk}`,
+    diskKindTimes: (format, disk, n) => `${format} disk${NBSP}${disk} (${n})`,
 
     // A set of files, before their own parts.
     setCut: (n) => `${n} files, cut in the order given, as the command line cuts them one after another in one folder.`,
@@ -89,17 +89,17 @@ const Words = (() => {
     zipWhat: (name, size, several) => `${name}, ${enBytes(size)}: the files as the command line leaves them ` +
       `in an empty folder${several ? ' (the copy that stands at each name)' : ''}.`,
     noFiles: 'No file was cut.',
-    diskHeading: (image, format, disk) => `Image ${image}: ${format} disk ${disk}`,
+    diskHeading: (image, format, disk) => `Image${NBSP}${image}: ${format} disk${NBSP}${disk}`,
     linkLabel: enLink,
     sha256: (hex) => `SHA-256: ${hex}`,
     whole: (size) => `${enBytes(size)}, whole`,
     zeros: (size, zeroBytes, parts) => `${enBytes(size)}, of which ${count(zeroBytes)} are zeros (${parts})`,
     // Where the core names the sectors, they say why.
     zeroPart: (from, to, why, sectors) => `bytes ${range(from, to, '–')}${sectors === null ? `: ${why}` : ` (${sectors})`}`,
-    sectorEnd: (track, r, end) => `track ${track}, sector ${r}: ${en.pieceEnd[end] || end}`,
+    sectorEnd: (track, r, end) => `track${NBSP}${track}, sector${NBSP}${r}: ${en.pieceEnd[end] || end}`,
     pieceEnd: { absent: 'absent', short: 'short', fileFailed: 'the file failed' },
     markedFrom: (sectors) => `cut from sectors the image marks: ${sectors}`,
-    sectorMarks: (track, r, marks) => `track ${track}, sector ${r} (${marks})`,
+    sectorMarks: (track, r, marks) => `track${NBSP}${track}, sector${NBSP}${r} (${marks})`,
     marks: {
       deletedData: 'deleted data',
       idCrcError: 'CRC error in its ID',
@@ -113,9 +113,9 @@ const Words = (() => {
     },
     sectorMissing: 'a sector is missing',
     sectorShort: 'a sector is short',
-    laterStands: (image, d88) => `a later copy, from image ${image}${d88 === null ? '' : ` of ${d88}`}, ` +
+    laterStands: (image, d88) => `a later copy, from image${NBSP}${image}${d88 === null ? '' : ` of ${d88}`}, ` +
       'is the one in the zip',
-    earlierStands: (image) => `an earlier copy with no zeros, from image ${image}, is the one in the zip, as this one has zeros`,
+    earlierStands: (image) => `an earlier copy with no zeros, from image${NBSP}${image}, is the one in the zip, as this one has zeros`,
     notWritten: 'not written: nothing of it could be read',
     cannotWrite: (why) => `could not be written: ${why}`,
     writeWhy: {
@@ -198,7 +198,7 @@ const Words = (() => {
     zipFile: 'これは ZIP ファイルで、D88 ファイルではありません。先に展開してから、中の D88 ファイルを選んでください。',
     noKnownDisk: 'この D88 ファイルには既知のディスクがないため、何も切り出していません。',
     nothingCut: '何も切り出していません。',
-    unsupportedAt: (image, why, unexamined) => `この D88 ファイルのイメージ ${image} には使えるフォーマットトラック（トラック 2）がないため` +
+    unsupportedAt: (image, why, unexamined) => `この D88 ファイルのイメージ${NBSP}${image} には使えるフォーマットトラック（トラック 2）がないため` +
       `${why === null ? '' : `（${ja.trackFault[why]}）`}、そこで処理を止めました。` +
       (unexamined === null ? 'それより後のイメージは調べていません。' : `それより後の ${sheets(unexamined)}のイメージは調べていません。`),
     trackFault: {
@@ -209,8 +209,8 @@ const Words = (() => {
     markedCount: (n) => `${files(n)}のファイルは、イメージが正しく読めなかったと記録しているセクターから切り出しました。`,
     unexpected: (status) => `予期しない形で処理が終了しました（終了ステータス ${status}）。`,
     disks: (n, kinds) => `このファイルには既知のディスクが ${sheets(n)}入っています：${kinds}。`,
-    diskKind: (format, disk) => `${format} 形式のディスク ${disk}`,
-    diskKindTimes: (format, disk, n) => `${format} 形式のディスク ${disk}（${sheets(n)}）`,
+    diskKind: (format, disk) => `${format} 形式のディスク${NBSP}${disk}`,
+    diskKindTimes: (format, disk, n) => `${format} 形式のディスク${NBSP}${disk}（${sheets(n)}）`,
 
     setCut: (n) => `${files(n)}のファイルを、コマンドライン版で 1 つのフォルダーに順に切り出したときと同じように、` +
       '選んだ順に切り出しました。',
@@ -220,17 +220,17 @@ const Words = (() => {
     zipWhat: (name, size, several) => `「${name}」、${jaBytes(size)}：コマンドライン版が空のフォルダーに残すファイルと同じです` +
       `${several ? '（同じ名前のファイルは、最後にその名前に残るもの）' : ''}。`,
     noFiles: '切り出したファイルはありません。',
-    diskHeading: (image, format, disk) => `イメージ ${image}：${format} 形式のディスク ${disk}`,
+    diskHeading: (image, format, disk) => `イメージ${NBSP}${image}：${format} 形式のディスク${NBSP}${disk}`,
     linkLabel: (name, image, format, disk, d88) =>
       `${name}、イメージ ${image}、${format} 形式のディスク ${disk}${d88 === null ? '' : `、「${d88}」から`}`,
     sha256: (hex) => `SHA-256：${hex}`,
     whole: (size) => `${jaBytes(size)}、欠けなし`,
     zeros: (size, zeroBytes, parts) => `${jaBytes(size)}、うち ${jaBytes(zeroBytes)}が 0（${parts}）`,
     zeroPart: (from, to, why, sectors) => `${range(from, to, '〜')}${NBSP}バイト目${sectors === null ? `：${why}` : `（${sectors}）`}`,
-    sectorEnd: (track, r, end) => `トラック ${track}、セクター ${r}：${ja.pieceEnd[end] || end}`,
+    sectorEnd: (track, r, end) => `トラック${NBSP}${track}、セクター${NBSP}${r}：${ja.pieceEnd[end] || end}`,
     pieceEnd: { absent: 'ありません', short: '短すぎます', fileFailed: 'ファイルを読めませんでした' },
     markedFrom: (sectors) => `イメージが印を付けたセクターから切り出しました：${sectors}`,
-    sectorMarks: (track, r, marks) => `トラック ${track}、セクター ${r}（${marks}）`,
+    sectorMarks: (track, r, marks) => `トラック${NBSP}${track}、セクター${NBSP}${r}（${marks}）`,
     marks: {
       deletedData: '削除データ',
       idCrcError: 'ID の CRC エラー',
@@ -244,8 +244,8 @@ const Words = (() => {
     },
     sectorMissing: 'セクターがありません',
     sectorShort: 'セクターが短すぎます',
-    laterStands: (image, d88) => `ZIP に入っているのは、後の${d88 === null ? '' : `「${d88}」の`}イメージ ${image} のものです`,
-    earlierStands: (image) => `このファイルには 0 で埋めた部分があるため、ZIP に入っているのは、前のイメージ ${image} の欠けのないものです`,
+    laterStands: (image, d88) => `ZIP に入っているのは、後の${d88 === null ? '' : `「${d88}」の`}イメージ${NBSP}${image} のものです`,
+    earlierStands: (image) => `このファイルには 0 で埋めた部分があるため、ZIP に入っているのは、前のイメージ${NBSP}${image} の欠けのないものです`,
     notWritten: '書き出していません：何も読めませんでした',
     cannotWrite: (why) => `書き出せませんでした：${why}`,
     writeWhy: {

@@ -72,8 +72,8 @@ const SAYS = {
     files: {
       // With the sector the zeros should have come from, once the core names each piece's.
       'MUS02': (events) => (events.some((e) => e.type === 'piece') ? {
-        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279 \(track 78, sector 3: absent\)\)$/,
-        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目（トラック 78、セクター 3：ありません））$/,
+        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279 \(track\u00a078, sector\u00a03: absent\)\)$/,
+        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目（トラック\u00a078、セクター\u00a03：ありません））$/,
       } : {
         en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing\)$/,
         ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません）$/,
@@ -93,7 +93,7 @@ const SAYS = {
   },
   'damaged-then-whole': {
     summary: { en: /^1 file has zeros/, ja: /^1\u00a0個のファイルに/ },
-    files: { MUS02: { en: /zeros.*; a later copy, from image 2, is the one in the zip$/, ja: /後のイメージ 2 のものです$/ } },
+    files: { MUS02: { en: /zeros.*; a later copy, from image\u00a02, is the one in the zip$/, ja: /後のイメージ\u00a02 のものです$/ } },
   },
   'cut-short': { summary: { en: /shorter than its own headers say: perhaps its download did not finish/,
                             ja: /ヘッダーに書かれた大きさより短く.*ダウンロードが途中で終わった/ } },
@@ -106,11 +106,11 @@ const SAYS = {
   // Not "not a D88 file": which image stopped the run, and why.
   // Why and how many were not examined, once the core says.
   'blank-first-image': { summary: (events) => (events.some((e) => e.type === 'unsupportedFormat' && e.why) ? {
-    en: /^Image 1 of this D88 file has no usable format track \(track 2\): its track table has no entry for it, so the run stopped there: 4 images after it were not examined\. Nothing was cut\.$/,
-    ja: /^この D88 ファイルのイメージ 1 には使えるフォーマットトラック（トラック 2）がないため（トラックテーブルにその項目がありません）、そこで処理を止めました。それより後の 4\u00a0枚のイメージは調べていません。何も切り出していません。$/,
+    en: /^Image\u00a01 of this D88 file has no usable format track \(track 2\): its track table has no entry for it, so the run stopped there: 4 images after it were not examined\. Nothing was cut\.$/,
+    ja: /^この D88 ファイルのイメージ\u00a01 には使えるフォーマットトラック（トラック 2）がないため（トラックテーブルにその項目がありません）、そこで処理を止めました。それより後の 4\u00a0枚のイメージは調べていません。何も切り出していません。$/,
   } : {
-    en: /^Image 1 of this D88 file has no usable format track \(track 2\), so the run stopped there: the images after it were not examined\. Nothing was cut\.$/,
-    ja: /^この D88 ファイルのイメージ 1 には使えるフォーマットトラック（トラック 2）がないため、そこで処理を止めました。それより後のイメージは調べていません。何も切り出していません。$/,
+    en: /^Image\u00a01 of this D88 file has no usable format track \(track 2\), so the run stopped there: the images after it were not examined\. Nothing was cut\.$/,
+    ja: /^この D88 ファイルのイメージ\u00a01 には使えるフォーマットトラック（トラック 2）がないため、そこで処理を止めました。それより後のイメージは調べていません。何も切り出していません。$/,
   }) },
   'random-bytes': { summary: { en: /^This is not a D88 file/, ja: /^これは D88 ファイルではありません。/ } },
   'zip-file': { ...NOT_D88, summary: { en: /^This is a zip file, not a D88 file\. Unpack it first/, ja: /^これは ZIP ファイルで、.*先に展開して/ } },
@@ -119,19 +119,19 @@ const SAYS = {
     // A side warning, beside the file's being whole.
     summary: { en: /^The file holds more than 64 images; only the first 64 were examined\. Every file was read whole\.$/,
                ja: /^ファイルには 64\u00a0枚を超えるイメージがあります。調べたのは先頭の 64\u00a0枚だけです。すべてのファイルを欠けなく読めました。$/ },
-    disks: { en: /^This file holds 64 known disks: Original disk A \(16\), /, ja: /^このファイルには既知のディスクが 64\u00a0枚入っています：Original 形式のディスク A（16\u00a0枚）、/ },
+    disks: { en: /^This file holds 64 known disks: Original disk\u00a0A \(16\), /, ja: /^このファイルには既知のディスクが 64\u00a0枚入っています：Original 形式のディスク\u00a0A（16\u00a0枚）、/ },
   },
   'sixty-four-disks': {
     ...WHOLE,
-    disks: { en: /^This file holds 64 known disks: Original disk A \(16\), Original disk B \(16\), Backup disk A \(16\), and Backup disk B \(16\)\.$/,
-             ja: /^このファイルには既知のディスクが 64\u00a0枚入っています：Original 形式のディスク A（16\u00a0枚）、Original 形式のディスク B（16\u00a0枚）、/ },
+    disks: { en: /^This file holds 64 known disks: Original disk\u00a0A \(16\), Original disk\u00a0B \(16\), Backup disk\u00a0A \(16\), and Backup disk\u00a0B \(16\)\.$/,
+             ja: /^このファイルには既知のディスクが 64\u00a0枚入っています：Original 形式のディスク\u00a0A（16\u00a0枚）、Original 形式のディスク\u00a0B（16\u00a0枚）、/ },
   },
   'original-then-backup': {
     ...WHOLE,
     // Each kind once: told without a count.
-    disks: { en: /^This file holds 2 known disks: Original disk A and Backup disk A\.$/,
-             ja: /^このファイルには既知のディスクが 2\u00a0枚入っています：Original 形式のディスク A、Backup 形式のディスク A。$/ },
-    files: { MUS00: { en: /^1,792\u00a0bytes, whole; a later copy, from image 2, is the one in the zip$/, ja: /欠けなし。ZIP に入っているのは、後のイメージ 2 のものです$/ } },
+    disks: { en: /^This file holds 2 known disks: Original disk\u00a0A and Backup disk\u00a0A\.$/,
+             ja: /^このファイルには既知のディスクが 2\u00a0枚入っています：Original 形式のディスク\u00a0A、Backup 形式のディスク\u00a0A。$/ },
+    files: { MUS00: { en: /^1,792\u00a0bytes, whole; a later copy, from image\u00a02, is the one in the zip$/, ja: /欠けなし。ZIP に入っているのは、後のイメージ\u00a02 のものです$/ } },
   },
 };
 // What must never be said where the file is no D88 file at all, in the

@@ -100,7 +100,7 @@ test('the summary for files that are no D88 file, and for D88 files that stop', 
   }
   // Which image stopped the run, and how many after it the core counts.
   const stopped = Report.summary(Report.of([unsupported(0, { why: 'entryZero', notExamined: 4 }), finished(1)], D88))[0];
-  assert.equal(Words.say(stopped.key, ...stopped.args), 'Image 1 of this D88 file has no usable format track ' +
+  assert.equal(Words.say(stopped.key, ...stopped.args), 'Image\u00a01 of this D88 file has no usable format track ' +
     '(track 2): its track table has no entry for it, so the run stopped there: 4 images after it were not examined.');
 });
 
