@@ -1,7 +1,8 @@
 // What a run came to, from its events alone: each known disk with the files
 // it gave (their bytes, and which parts are zeros) and those it did not
 // write; which file stands at each name at the end; and why the run stopped,
-// if it did. The view makes its words from this.
+// if it did. And what a set of runs came to, cut in turn into one folder as
+// the command line would. The view makes its words from this.
 'use strict';
 
 const Report = (() => {
@@ -11,10 +12,15 @@ const Report = (() => {
 
   function of(events, input) {
     const report = {
-      disks: [],  // {image, format, disk, files: [{name, bytes, zeros, unwritten, disk}], notWritten: [{name, why}]}
+      // {image, format, disk, files: [{name, bytes, zeros, pieces, unwritten, disk}], notWritten: [{name, why}]}
+      disks: [],
       examined: 0,
       unsupportedImage: null,
-      cutShort: false,
+      // Why that image's format track is unusable, and how many images
+      // indexed after it were not examined, where the core says.
+      unsupportedWhy: null,
+      unexamined: null,
+      cutShortAt: [],  // images the file ends inside
       notExamined: false,
       stopped: null,  // 'cannotOpen', 'inputFailed' or 'badCommandLine'
       shortfalls: 0,
@@ -24,6 +30,7 @@ const Report = (() => {
     };
     let disk = null;
     const lastCut = new Map();  // name -> the file cut last under it
+    let current = null;  // the file (or name not written) that the pieces that follow are of
     for (const event of events) {
       switch (event.type) {
         case 'examined':
@@ -35,14 +42,22 @@ const Report = (() => {
           }
           break;
         case 'cutting': {
-          const file = { name: event.name, bytes: event.bytes, zeros: [], unwritten: null, disk };
+          const file = { name: event.name, bytes: event.bytes, zeros: [], pieces: [], unwritten: null, disk };
           disk?.files.push(file);
           lastCut.set(event.name, file);
+          current = file;
           break;
         }
+        // Where each piece of the file came from, and what its sector's record says.
+        case 'piece':
+          if (current?.name === event.name) {
+            current.pieces.push(event);
+          }
+          break;
         case 'leftAsZeros': {
-          // Ranges that meet, for the same reason, are told as one.
-          const zeros = lastCut.get(event.name)?.zeros;
+          // Of the file just cut, or the name just not written. Ranges that
+          // meet, for the same reason, are told as one.
+          const zeros = current?.name === event.name ? current.zeros : undefined;
           const before = zeros?.at(-1);
           if (before !== undefined && before.to === event.from && before.why === event.why) {
             before.to = event.to;
@@ -52,7 +67,8 @@ const Report = (() => {
           break;
         }
         case 'notWritten':
-          disk?.notWritten.push({ name: event.name, why: null });
+          current = { name: event.name, why: null, pieces: [], zeros: [] };
+          disk?.notWritten.push(current);
           break;
         case 'cannotWrite': {
           const file = lastCut.get(event.name);
@@ -62,20 +78,27 @@ const Report = (() => {
           disk?.notWritten.push({ name: event.name, why: event.why });
           break;
         }
-        case 'kept':
-          report.kept.set(event.name, lastCut.get(event.name));
+        case 'kept': {
+          // Where the core names the image whose copy stands, that one;
+          // otherwise the last cut.
+          const standing = event.image === undefined ? lastCut.get(event.name) :
+            report.disks.find((d) => d.image === event.image)?.files.findLast((f) => f.name === event.name);
+          report.kept.set(event.name, standing);
           break;
+        }
         case 'runFellShort':
           report.shortfalls++;
           break;
         case 'imageCutShort':
-          report.cutShort = true;
+          report.cutShortAt.push(event.image);
           break;
         case 'imagesNotExamined':
           report.notExamined = true;
           break;
         case 'unsupportedFormat':
           report.unsupportedImage = event.image;
+          report.unsupportedWhy = event.why ?? null;
+          report.unexamined = event.notExamined ?? null;
           break;
         case 'cannotOpen':
         case 'inputFailed':
@@ -89,14 +112,32 @@ const Report = (() => {
           break;
       }
     }
+    // Nothing in the file reads as a disk image: no image was looked at, or
+    // the first one both runs past the file's end and has no format track
+    // (random bytes make any sizes). A first image that fits in the file and
+    // has none is a D88 file's blank or unusable image, and told as one.
+    report.notD88 = report.disks.length === 0 && report.examined === 0 && report.stopped === null &&
+      (report.isZip || report.unsupportedImage === null || report.cutShortAt.includes(0));
     return report;
   }
 
   const zeroBytes = (file) => file.zeros.reduce((sum, part) => sum + (part.to - part.from), 0);
+
+  // The pieces whose sectors did not give all their bytes to [from, to) of
+  // the file: the sectors those zeros should have come from.
+  const shortPieces = (file, from, to) => file.pieces.filter((piece) =>
+    piece.held < piece.to - piece.from && piece.from + piece.held < to && piece.to > from);
+
+  // The pieces cut from sectors whose record marks them: a status other than
+  // a whole disk of the format carries, a deleted-data mark, or an ID stored
+  // more than once with differing bytes.
+  const markedPieces = (file) => file.pieces.filter((piece) => piece.held > 0 &&
+    ((piece.status !== undefined && piece.status !== 'normal') || piece.deleted || piece.copiesDiffer));
   const allFiles = (report) => report.disks.flatMap((disk) => disk.files);
 
   // The one line said before the downloads: its sentences, and whether any
-  // of them is a problem.
+  // of them is a problem. A side warning (images past the 64th) is said
+  // beside "every file is whole", not in its place.
   function summary(report) {
     const said = [];
     const problem = (key, ...args) => said.push({ key, args, problem: true });
@@ -104,29 +145,29 @@ const Report = (() => {
       problem('cannotOpen');
       return said;
     }
-    // No image with a format track to tell by: whatever the headers seem to
-    // say (random bytes make any sizes), this is no disk image.
-    if (report.disks.length === 0 && (report.isZip || report.examined === 0)) {
+    if (report.notD88) {
       problem(report.isZip ? 'zipFile' : 'notD88');
       return said;
     }
-    if (report.cutShort) {
+    if (report.cutShortAt.length > 0) {
       problem('cutShort');
     }
     if (report.stopped === 'inputFailed') {
       problem('inputFailed');
     }
     if (report.unsupportedImage !== null) {
-      problem('unsupportedAt', report.unsupportedImage + 1);
+      problem('unsupportedAt', report.unsupportedImage + 1, report.unsupportedWhy, report.unexamined);
     }
     if (report.notExamined) {
-      problem('notExamined');
+      said.push({ key: 'notExamined', args: [], problem: false });
     }
     if (report.disks.length === 0) {
-      problem('noKnownDisk');
+      // A run stopped before any known disk: the file may hold some after it.
+      problem(report.unsupportedImage === null && report.stopped === null ? 'noKnownDisk' : 'nothingCut');
       return said;
     }
     const withZeros = allFiles(report).filter((file) => file.zeros.length > 0).length;
+    const marked = allFiles(report).filter((file) => markedPieces(file).length > 0).length;
     const notWritten = report.disks.reduce((sum, disk) => sum + disk.notWritten.length, 0);
     if (withZeros > 0) {
       problem('withZeros', withZeros);
@@ -134,8 +175,11 @@ const Report = (() => {
     if (notWritten > 0) {
       problem('notWrittenCount', notWritten);
     }
-    if (!said.some((s) => s.problem)) {
-      said.unshift({ key: 'allWhole', args: [], problem: false });
+    if (marked > 0) {
+      problem('markedCount', marked);
+    }
+    if (withZeros === 0 && notWritten === 0 && allFiles(report).length > 0) {
+      said.push({ key: 'allWhole', args: [], problem: false });
     }
     const explained = said.some((s) => s.problem) || report.status === 0;
     if (report.status !== null && (![0, 1, 2].includes(report.status) || !explained)) {
@@ -144,5 +188,20 @@ const Report = (() => {
     return said;
   }
 
-  return { of, summary, zeroBytes };
+  // A set of runs cut in turn into one folder, as the command line run on
+  // each file after the other: at each name stands the copy of the last run
+  // that put one there; a run that wrote no file of a name leaves it be.
+  function standing(reports) {
+    const kept = new Map();  // name -> {file, run}
+    reports.forEach((report, run) => {
+      for (const [name, file] of report?.kept || []) {
+        if (file !== undefined) {
+          kept.set(name, { file, run });
+        }
+      }
+    });
+    return kept;
+  }
+
+  return { of, summary, standing, zeroBytes, shortPieces, markedPieces };
 })();

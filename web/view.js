@@ -1,23 +1,28 @@
 // What the page shows, and the picks and drops that change it. Loaded last:
 // it takes over from the fallback text in index.html once every part of the
-// page is here. It owns the result shown, the links made for it and which
-// pick is the latest.
+// page is here. It owns the set of files taken, the result shown, the
+// links made for it and which generation of the set is current.
 'use strict';
 
 (() => {
-  const parts = [typeof Words, typeof Run, typeof Report, typeof Zip];
+  const parts = [typeof Words, typeof Run, typeof Report, typeof Zip, typeof Sha256];
   if (parts.some((part) => part === 'undefined')) {
     return;  // a script is missing: the fallback text says what to do
   }
   const { say } = Words;
 
-  // What the result region shows, kept so that a change of language can show
-  // it again in the other: nothing yet, a run in progress, a problem with the
-  // input or the page, or a finished run.
-  let view = { kind: 'none' };
+  // The set of files taken, in the order given: each is cut in turn, as
+  // the command line run on one after the other in one folder, into one
+  // result. Kept so that a change of language can show it again in the
+  // other. An entry is busy, a problem with its file, or a finished run.
+  let set = [];
+  let notice = null;      // a drop that held no file, said until the next one
+  let pageProblem = null; // the page itself cannot read files
+  let zip = null;
   let urls = [];
-  // Every pick or drop gets a number; only the latest one may show its result.
-  let latest = 0;
+  // "Start again" makes a new generation; runs of an older one show nothing.
+  let generation = 0;
+  let picks = 0;
   let pending = 0;
 
   const byId = (id) => document.getElementById(id);
@@ -25,7 +30,7 @@
   function element(tag, attributes, ...children) {
     const made = document.createElement(tag);
     for (const [key, value] of Object.entries(attributes)) {
-      if (key.startsWith('data-') || key === 'lang') {
+      if (key.startsWith('data-') || key.startsWith('aria-') || key === 'lang') {
         made.setAttribute(key, value);
       } else {
         made[key] = value;
@@ -41,27 +46,34 @@
     return url;
   }
 
-  function setView(next) {
-    for (const url of urls) {
+  const runs = () => set.map((entry) => entry.report);
+  const isBusy = (entry) => entry.kind === 'busy';
+
+  // The zip holds what stands in the folder once every file was cut.
+  function offerZip() {
+    if (zip !== null) {
+      URL.revokeObjectURL(zip.url);
+    }
+    const kept = [...Report.standing(runs())].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))
+      .map(([name, { file }]) => ({ name, bytes: file.bytes }));
+    zip = kept.length === 0 ? null : (() => {
+      const blob = Zip.stored(kept);
+      const url = URL.createObjectURL(blob);
+      return { url, name: set.length === 1 ? Zip.nameFor(set[0].name) : 'd88cut.zip', size: blob.size };
+    })();
+  }
+
+  function startAgain() {
+    generation++;
+    for (const url of [...urls, ...(zip === null ? [] : [zip.url])]) {
       URL.revokeObjectURL(url);
     }
     urls = [];
-    view = next;
-    if (next.kind === 'done') {
-      // The links are made once per run; words are made at every render.
-      const { report } = next;
-      for (const file of report.disks.flatMap((disk) => disk.files)) {
-        file.url = linkTo(new Blob([file.bytes], { type: 'application/octet-stream' }));
-      }
-      const kept = [...report.kept.entries()].filter(([, file]) => file !== undefined)
-        .sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))
-        .map(([name, file]) => ({ name, bytes: file.bytes }));
-      next.zip = kept.length === 0 ? null : (() => {
-        const blob = Zip.stored(kept);
-        return { url: linkTo(blob), name: Zip.nameFor(next.name), size: blob.size };
-      })();
-    }
+    set = [];
+    zip = null;
+    notice = null;
     renderResult();
+    byId('file').focus();
   }
 
   function renderPage() {
@@ -81,24 +93,25 @@
 
   function renderResult() {
     const section = byId('result');
-    section.hidden = view.kind === 'none';
-    if (view.kind === 'busy') {
+    section.hidden = set.length === 0 && notice === null && pageProblem === null;
+    if (set.some(isBusy)) {
       section.setAttribute('aria-busy', 'true');
     } else {
       section.removeAttribute('aria-busy');
     }
-    byId('result-heading').textContent = view.name === undefined ? say('pageProblem') : say('resultFor', view.name);
-    byId('busy').textContent = view.kind === 'busy' ? say('busy', view.name) : '';
+    byId('result-heading').textContent = pageProblem !== null || set.length === 0 ? say('pageProblem') :
+      set.length === 1 ? say('resultFor', set[0].name) : say('resultForSet', set.length);
+    const busy = set.find((entry) => entry.kind === 'busy');
+    byId('busy').textContent = busy === undefined ? '' : say('busy', busy.name);
+    byId('pick').textContent = say(set.length === 0 ? 'pick' : 'pickMore');
+    byId('again').hidden = set.length === 0;
     const summary = byId('summary');
-    if (view.kind === 'problem') {
-      summary.replaceChildren(element('p', { className: 'problem' }, say(view.problem, ...view.args)));
-    } else if (view.kind === 'done') {
-      summary.replaceChildren(...doneParts(view));
-    } else {
-      summary.replaceChildren();
-    }
-    section.dataset.view = view.kind;
-    section.dataset.picks = String(latest);
+    const problem = (key, ...args) => element('p', { className: 'problem' }, say(key, ...args));
+    summary.replaceChildren(...(pageProblem !== null ? [problem(pageProblem)] : []),
+                            ...(notice !== null ? [problem(notice)] : []), ...setParts());
+    section.dataset.view = pageProblem !== null ? 'problem' : set.some(isBusy) ? 'busy' :
+      set.some((entry) => entry.kind === 'done') ? 'done' : 'problem';
+    section.dataset.picks = String(picks);
     section.dataset.pending = String(pending);
   }
 
@@ -115,25 +128,49 @@
     }));
   }
 
-  function whatFileIs(file, report) {
+  const joined = (sentences) => sentences.join(Words.language === 'ja' ? '' : ' ');
+  const isWhole = (entry) => entry.kind === 'done' && !Report.summary(entry.report).some((s) => s.problem);
+  const d88Name = (run) => (set.length > 1 ? set[run].name : null);
+
+  // Whole or where its zeros are; and, where another copy of its name
+  // stands at the end, which one and why.
+  function whatFileIs(file, run, standing) {
     const size = file.bytes.length;
+    // The sectors each run of zeros should have come from, where the core names them.
+    const sectorsOf = (part) => {
+      const pieces = Report.shortPieces(file, part.from, part.to);
+      return pieces.length === 0 ? null : Words.list(pieces.map((p) => say('sectorEnd', p.track, p.r, p.end)));
+    };
     let what = file.zeros.length === 0 ? say('whole', size) :
       say('zeros', size, Report.zeroBytes(file),
-          Words.list(file.zeros.map((part) => say('zeroPart', part.from, part.to, say(part.why)))));
-    const standing = report.kept.get(file.name);
-    if (standing !== undefined && standing !== file && standing.disk !== null) {
-      what += Words.language === 'ja' ? `。${say('replacedBy', standing.disk.image + 1)}` :
-        `; ${say('replacedBy', standing.disk.image + 1)}`;
+          Words.list(file.zeros.map((part) => say('zeroPart', part.from, part.to, say(part.why), sectorsOf(part)))));
+    const then = (sentence) => {
+      what += Words.language === 'ja' ? `。${sentence}` : `; ${sentence}`;
+    };
+    const marked = Report.markedPieces(file);
+    if (marked.length > 0) {
+      then(say('markedFrom', Words.list(marked.map((p) => say('sectorMarks', p.track, p.r, Words.marks(p))))));
+    }
+    const stands = standing.get(file.name);
+    if (stands !== undefined && stands.file !== file && stands.file.disk !== null && file.disk !== null) {
+      const image = stands.file.disk.image + 1;
+      const later = stands.run > run || (stands.run === run && stands.file.disk.image > file.disk.image);
+      then(later ? say('laterStands', image, stands.run === run ? null : d88Name(stands.run)) :
+        say('earlierStands', image));
     }
     return what;
   }
 
-  function diskPart(disk, report) {
+  function diskPart(disk, run, standing) {
     const items = disk.files.filter((file) => file.unwritten === null).map((file) => element('li', {
       'data-name': file.name,
       'data-zeros': file.zeros.map((part) => `${part.from}-${part.to}`).join(' '),
-    }, element('a', { href: file.url, download: file.name }, file.name), ' ',
-    element('span', { className: file.zeros.length > 0 ? 'what problem' : 'what' }, whatFileIs(file, report))));
+    }, element('a', { href: file.url, download: file.name,
+                      'aria-label': say('linkLabel', file.name, disk.image + 1, disk.format, disk.disk, d88Name(run)) },
+               file.name), ' ',
+    element('span', { className: file.zeros.length > 0 || Report.markedPieces(file).length > 0 ? 'what problem' : 'what' },
+            whatFileIs(file, run, standing)),
+    element('span', { className: 'sha' }, say('sha256', file.sha))));
     for (const missing of disk.notWritten) {
       items.push(element('li', { className: 'not-written', 'data-name': missing.name },
                          element('span', { className: 'name' }, missing.name), ' ',
@@ -143,36 +180,66 @@
     }
     const heading = say('diskHeading', disk.image + 1, disk.format, disk.disk);
     return element('section', { className: 'disk', 'data-image': String(disk.image) },
-                   element('h3', {}, heading),
+                   element(set.length > 1 ? 'h4' : 'h3', {}, heading),
                    items.length > 0 ? element('ul', { className: 'downloads' }, ...items) :
                      element('p', {}, say('noFiles')));
   }
 
-  function doneParts({ report, zip, droppedCount, name, lines, status }) {
+  function summaryLine(report) {
     const said = Report.summary(report);
-    const parts = [element('p', { className: said.some((s) => s.problem) ? 'summary problem' : 'summary ok' },
-                           said.map((s) => say(s.key, ...s.args)).join(Words.language === 'ja' ? '' : ' '))];
-    if (droppedCount > 1) {
-      parts.push(element('p', { className: 'note' }, say('dropped', droppedCount, name)));
+    return element('p', { className: said.some((s) => s.problem) ? 'summary problem' : 'summary ok' },
+                   joined(said.map((s) => say(s.key, ...s.args))));
+  }
+
+  // The summary of the whole set first, then its one zip, then each file's
+  // own part; a set of one is told as its file.
+  function setParts() {
+    if (set.length === 0) {
+      return [];
     }
-    if (report.disks.length > 0) {
-      parts.push(element('p', { className: 'disks' }, say('disks', report.disks.length, diskKinds(report.disks))));
+    const parts = [];
+    const standing = Report.standing(runs());
+    if (set.length === 1) {
+      parts.push(...(set[0].kind === 'done' ? [summaryLine(set[0].report)] : []));
+    } else {
+      const looks = set.filter((entry) => entry.kind !== 'busy' && !isWhole(entry)).map((entry) => entry.name);
+      const ok = looks.length === 0 && set.every((entry) => entry.kind === 'done');
+      parts.push(element('p', { className: looks.length > 0 ? 'summary problem' : 'summary ok' },
+                         joined([say('setCut', set.length), ...(ok ? [say('allWhole')] : []),
+                                 ...(looks.length > 0 ? [say('setLook', Words.list(looks))] : [])])));
     }
-    if (zip !== null) {
+    if (zip !== null && !set.some(isBusy)) {
+      const several = set.length > 1 || set[0].report.disks.length > 1;
       parts.push(element('ul', { className: 'downloads zip' }, element('li', {},
         element('a', { href: zip.url, download: zip.name }, say('zipLink')), ' ',
-        element('span', { className: 'what' }, say('zipWhat', zip.name, zip.size, report.disks.length > 1)))));
+        element('span', { className: 'what' }, say('zipWhat', zip.name, zip.size, several)))));
     }
-    parts.push(...report.disks.map((disk) => diskPart(disk, report)));
-    parts.push(toolLines(lines, status));
+    set.forEach((entry, run) => parts.push(filePart(entry, run, standing)));
     return parts;
+  }
+
+  function filePart(entry, run, standing) {
+    const parts = set.length > 1 ? [element('h3', {}, entry.name)] : [];
+    if (entry.kind === 'problem') {
+      parts.push(element('p', { className: 'problem' }, say(entry.problem, ...entry.args)));
+    } else if (entry.kind === 'done') {
+      const { report, lines, status } = entry;
+      if (set.length > 1) {
+        parts.push(summaryLine(report));
+      }
+      if (report.disks.length > 0) {
+        parts.push(element('p', { className: 'disks' }, say('disks', report.disks.length, diskKinds(report.disks))));
+      }
+      parts.push(...report.disks.map((disk) => diskPart(disk, run, standing)), toolLines(lines, status, report));
+    }
+    return element('section', { className: 'file', 'data-file': String(run) }, ...parts);
   }
 
   // The tool's lines as it printed them, each beside its stream and, where
   // the language needs one, what it means (from the event it was printed for).
-  function toolLines(lines, status) {
+  function toolLines(lines, status, report) {
     const rows = lines.map((line) => {
-      const meaning = line.event === null ? null : Words.meaning(line.event);
+      const meaning = line.event === null ? null : Words.meaning(line.event, report);
       return element('tr', { 'data-stream': line.stream },
                      element('th', { scope: 'row', className: 'stream' }, say(line.stream === 'out' ? 'streamOut' :
                        'streamErr')),
@@ -200,79 +267,100 @@
     }
   }
 
-  function show(run, next) {
-    if (run === latest) {
-      setView(next);
-      bringResultIntoView();
+  // One file of a batch, to its end: a problem with the file, or its run.
+  async function cut(entry, batch) {
+    const { file } = entry;
+    entry.file = null;
+    const problem = (key, ...args) => Object.assign(entry, { kind: 'problem', problem: key, args });
+    if (entry.folder) {
+      return problem('folder', file.name);
     }
-  }
-
-  async function take(file, droppedCount = 1) {
-    const run = ++latest;
-    const problem = (key, ...args) => show(run, { kind: 'problem', name: file.name, problem: key, args });
     if (file.size === 0) {
-      problem('empty', file.name);
-      return;
+      return problem('empty', file.name);
     }
     if (file.size > Words.SIZE_LIMIT) {
-      problem('tooLarge', file.name, file.size);
-      return;
+      return problem('tooLarge', file.name, file.size);
     }
-    pending++;
-    setView({ kind: 'busy', name: file.name });
+    let bytes;
     try {
-      let bytes;
-      try {
-        bytes = new Uint8Array(await file.arrayBuffer());
-      } catch {
-        problem('unreadable', file.name);
-        return;
-      }
-      if (run !== latest) {
-        return;  // a later pick or drop took over
-      }
-      let result;
-      try {
-        result = await Run.run(bytes);
-      } catch {
-        problem('moduleFailed');
-        return;
-      }
-      show(run, { kind: 'done', name: file.name, droppedCount, ...result, report: Report.of(result.events, bytes) });
-    } finally {
-      pending--;
-      byId('result').dataset.pending = String(pending);
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      return problem('unreadable', file.name);
     }
+    if (batch !== generation) {
+      return entry;  // started again meanwhile
+    }
+    let result;
+    try {
+      result = await Run.run(bytes);
+    } catch {
+      return problem('moduleFailed');
+    }
+    if (batch !== generation) {
+      return entry;
+    }
+    const report = Report.of(result.events, bytes);
+    // The links and checksums are made once per file; words at every render.
+    for (const cutFile of report.disks.flatMap((disk) => disk.files)) {
+      cutFile.url = linkTo(new Blob([cutFile.bytes], { type: 'application/octet-stream' }));
+      cutFile.sha = Sha256.hex(cutFile.bytes);
+    }
+    return Object.assign(entry, { kind: 'done', ...result, report });
   }
 
-  function problemAlone(key, name) {
-    show(++latest, { kind: 'problem', name, problem: key, args: name === undefined ? [] : [name] });
+  // Files picked or dropped together join the set after those before, and
+  // are cut one after another.
+  async function take(files) {
+    const batch = generation;
+    picks++;
+    pending++;
+    notice = null;
+    const entries = files.map(({ file, folder }) => ({ kind: 'busy', name: file.name, file, folder }));
+    set.push(...entries);
+    renderResult();
+    try {
+      for (const entry of entries) {
+        await cut(entry, batch);
+        if (batch !== generation) {
+          return;  // started again meanwhile: this batch shows nothing
+        }
+      }
+    } finally {
+      pending--;
+      renderResult();
+    }
+    if (!set.some(isBusy)) {
+      offerZip();
+      renderResult();
+    }
+    bringResultIntoView();
   }
 
   const input = byId('file');
   input.addEventListener('change', () => {
-    const [file] = input.files;
+    const files = [...input.files].map((file) => ({ file, folder: false }));
     // Emptied at once, so that picking the same file again is a change too.
     input.value = '';
-    if (file) {
-      take(file);
+    if (files.length > 0) {
+      take(files);
     }
   });
+  byId('again').addEventListener('click', startAgain);
 
   // A folder dropped arrives as a file that cannot be read; its entry tells.
   function takeDropped(transfer) {
-    const items = [...transfer.items].filter((item) => item.kind === 'file');
-    const file = items.length > 0 ? items[0].getAsFile() : null;
-    if (file === null) {
-      problemAlone('notAFile');
+    const files = [...transfer.items].filter((item) => item.kind === 'file').map((item) => {
+      const entry = typeof item.webkitGetAsEntry === 'function' ? item.webkitGetAsEntry() : null;
+      return { file: item.getAsFile(), folder: Boolean(entry && entry.isDirectory) };
+    }).filter(({ file }) => file !== null);
+    if (files.length === 0) {
+      picks++;
+      notice = 'notAFile';
+      renderResult();
+      bringResultIntoView();
       return;
     }
-    const entry = typeof items[0].webkitGetAsEntry === 'function' ? items[0].webkitGetAsEntry() : null;
-    if (entry && entry.isDirectory) {
-      problemAlone('folder', file.name);
-      return;
-    }
-    take(file, items.length);
+    take(files);
   }
 
   const drop = byId('drop');
@@ -308,7 +396,7 @@
   }
   if (!Run.moduleLoaded()) {
     input.disabled = true;
-    view = { kind: 'problem', problem: 'noModule', args: [] };
+    pageProblem = 'noModule';
   }
   renderPage();
 })();

@@ -107,8 +107,16 @@ export async function settled(page, before, count = 1) {
   }, [before + count]);
 }
 
-// Picks the files, one after the other, and waits for the page to settle.
-// The busy state is looked at in the same turn as the first pick's change.
+// Empties the set, as a user does with "Start again", where there is one.
+export async function startAgain(page) {
+  if (await page.locator('#again').isVisible()) {
+    await page.locator('#again').click();
+  }
+}
+
+// Picks the files, one after the other, each starting a new set, and waits
+// for the page to settle. The busy state is looked at in the same turn as
+// the first pick's change.
 export async function pick(page, ...paths) {
   const before = await picksTaken(page);
   await page.evaluate(() => {
@@ -120,13 +128,25 @@ export async function pick(page, ...paths) {
     }, { once: true });
   });
   for (const path of paths) {
+    await startAgain(page);
     await page.setInputFiles('#file', path);
   }
   await settled(page, before, paths.length);
 }
 
-// A drag from outside the page, through Chromium's own drag path.
-export async function dragAndDrop(page, paths) {
+// Several files in one pick, added to the set that stands.
+export async function addFiles(page, paths) {
+  const before = await picksTaken(page);
+  await page.setInputFiles('#file', paths);
+  await settled(page, before);
+}
+
+// A drag from outside the page, through Chromium's own drag path; a new
+// set unless `add`.
+export async function dragAndDrop(page, paths, { add = false } = {}) {
+  if (!add) {
+    await startAgain(page);
+  }
   const before = await picksTaken(page);
   const cdp = await page.context().newCDPSession(page);
   const box = await page.locator('#drop').boundingBox();
@@ -161,16 +181,25 @@ export async function shown(page) {
       sideways: document.scrollingElement.scrollWidth - document.scrollingElement.clientWidth,
       plainText: plain.textContent,
       summary: text(summary.querySelector('.summary')),
-      said: [...summary.querySelectorAll(':scope > p')].map(text),
+      said: [...summary.querySelectorAll(':scope > p, section.file > p')].map(text),
+      // Each file of the set: its name (where several), its own summary.
+      sections: [...summary.querySelectorAll('section.file')].map((section) => ({
+        name: text(section.querySelector('h3')),
+        summary: text(section.querySelector('.summary')),
+        problem: text(section.querySelector(':scope > p.problem')),
+      })),
       zip: zip && { name: zip.download, text: text(zip), what: text(zip.parentNode.querySelector('.what')),
                     bytes: await bytesAt(zip) },
       disks: await Promise.all([...summary.querySelectorAll('section.disk')].map(async (section) => ({
         image: Number(section.dataset.image),
-        heading: text(section.querySelector('h3')),
+        file: Number(section.closest('section.file').dataset.file),
+        heading: text(section.querySelector('h3, h4')),
         files: await Promise.all([...section.querySelectorAll('li:not(.not-written)')].map(async (li) => ({
           name: li.dataset.name,
           zeros: li.dataset.zeros,
           link: text(li.querySelector('a')),
+          label: li.querySelector('a').getAttribute('aria-label'),
+          sha: text(li.querySelector('.sha')),
           saveAs: li.querySelector('a').download,
           what: text(li.querySelector('.what')),
           bytes: await bytesAt(li.querySelector('a')),
@@ -180,12 +209,14 @@ export async function shown(page) {
         })),
       }))),
       lines: [...summary.querySelectorAll('.lines tbody tr')].map((tr) => ({
+        file: Number(tr.closest('section.file').dataset.file),
         stream: tr.dataset.stream,
         label: text(tr.querySelector('.stream')),
         text: text(tr.querySelector('.tool')),
         meaning: text(tr.querySelector('.meaning')),
       })),
       exit: text(summary.querySelector('.exit')),
+      exits: [...summary.querySelectorAll('.exit')].map(text),
       busyAtPick: window.busyAtPick || null,
     };
   });
@@ -211,11 +242,12 @@ export async function accessibility(page) {
 
 // Words of the other language in what the page itself says (the tool's
 // lines, names and the other language's switch aside).
-const LATIN_IN_JAPANESE = /^(d88cut|D88|DRIVER|MUS0\d|ZIP|zip|English|Original|Backup|input|disks|d88|js|index|html|MB|JavaScript|[A-Za-z]+\.d88)$/;
+const LATIN_IN_JAPANESE = /^(d88cut|D88|DRIVER|MUS0\d|ZIP|zip|English|Original|Backup|input|disks|d88|js|index|html|MiB|SHA|JavaScript|[A-Za-z]+\.d88)$/;
 export async function foreignWords(page, language) {
   const text = await page.evaluate(() => {
     const body = document.body.cloneNode(true);
-    for (const node of body.querySelectorAll('.lines, [data-language], #fallback, script')) {
+    // A checksum's hex digits are no words.
+    for (const node of body.querySelectorAll('.lines, .sha, [data-language], #fallback, script')) {
       node.remove();
     }
     // Text node by text node, so that a heading and the list after it stay apart.

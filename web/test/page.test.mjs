@@ -14,13 +14,14 @@
 import assert from 'node:assert/strict';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync }
   from 'node:fs';
+import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  DESKTOP, PHONE, accessibility, dragAndDrop, foreignWords, lastEvents, launch, openPage, pick, recordEvents, serve,
-  settled, shown,
+  DESKTOP, PHONE, accessibility, addFiles, dragAndDrop, foreignWords, lastEvents, launch, openPage, pick, recordEvents,
+  serve, settled, shown, startAgain,
 } from './driver.mjs';
 import { readZip, unzipTest } from './zip_reader.mjs';
 
@@ -29,6 +30,8 @@ const [pageDir, fixturesDir, nativeDir] = ['D88CUT_PAGE', 'D88CUT_FIXTURES', 'D8
   return resolve(process.env[name]);
 });
 const shotsDir = process.env.D88CUT_SHOTS && resolve(process.env.D88CUT_SHOTS);
+// The command line run on a set of cases in turn in one folder: their names, and what it left.
+const nativeSetDir = resolve(process.env.D88CUT_NATIVE_SET || '');
 const MEGABYTE = 1024 * 1024;
 const SIZE_LIMIT = 256 * MEGABYTE;  // the page's own limit
 const LARGE_SIZE = 200 * MEGABYTE;  // long enough to lose any race against a small file
@@ -61,28 +64,36 @@ const byName = Object.fromEntries(cases.map((c) => [c.name, c]));
 // What the page must say for a case, by language: the summary line, and
 // the words beside named files (image index, file name).
 const WHOLE = { summary: { en: /^Every file was read whole\.$/, ja: /^すべてのファイルを欠けなく読めました。$/ } };
+// Japanese counters stay with their number: a no-break space between.
+const NOT_D88 = { notD88: true };
 const SAYS = {
   'damaged-backup-a': {
-    summary: { en: /^1 file has zeros where its sectors could not be read\.$/, ja: /^1 つのファイルに、セクターを読めなかった/ },
+    summary: { en: /^1 file has zeros where its sectors could not be read\.$/, ja: /^1\u00a0個のファイルに、セクターを読めなかった/ },
     files: {
-      'MUS02': { en: /^1,536 bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing\)$/,
-                 ja: /^1,536 バイト、うち 256 バイトが 0（1,024–1,279 バイト目：セクターがありません）$/ },
-      'MUS01': { en: /^1,792 bytes, whole$/, ja: /^1,792 バイト、欠けなし$/ },
-      'MUS03': { en: /^2,048 bytes, whole$/, ja: /^2,048 バイト、欠けなし$/ },
+      // With the sector the zeros should have come from, once the core names each piece's.
+      'MUS02': (events) => (events.some((e) => e.type === 'piece') ? {
+        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279 \(track\u00a078, sector\u00a03: absent\)\)$/,
+        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目（トラック\u00a078、セクター\u00a03：ありません））$/,
+      } : {
+        en: /^1,536\u00a0bytes, of which 256 are zeros \(bytes 1,024–1,279: a sector is missing\)$/,
+        ja: /^1,536\u00a0バイト、うち 256\u00a0バイトが 0（1,024〜1,279\u00a0バイト目：セクターがありません）$/,
+      }),
+      'MUS01': { en: /^1,792\u00a0bytes, whole$/, ja: /^1,792\u00a0バイト、欠けなし$/ },
+      'MUS03': { en: /^2,048\u00a0bytes, whole$/, ja: /^2,048\u00a0バイト、欠けなし$/ },
     },
   },
   'damaged-backup-a-driver': {
-    summary: { en: /^1 file has zeros/, ja: /^1 つのファイルに/ },
-    files: { DRIVER: { en: /of which 2,048 are zeros/, ja: /うち 2,048 バイトが 0/ },
+    summary: { en: /^1 file has zeros/, ja: /^1\u00a0個のファイルに/ },
+    files: { DRIVER: { en: /^4,096\u00a0bytes, of which [\d,]+ are zeros/, ja: /^4,096\u00a0バイト、うち [\d,]+\u00a0バイトが 0/ },
              MUS00: { en: /whole$/, ja: /欠けなし$/ } },
   },
   'damaged-disk': {
-    summary: { en: /^1 file has zeros .* 2 files were not written\.$/, ja: /^1 つのファイルに.*2 つのファイルは書き出していません。$/ },
+    summary: { en: /^1 file has zeros .* 2 files were not written\.$/, ja: /^1\u00a0個のファイルに.*2\u00a0個のファイルは書き出していません。$/ },
     notWritten: { MUS05: { en: /nothing of it could be read/, ja: /何も読めませんでした/ } },
   },
   'damaged-then-whole': {
-    summary: { en: /^1 file has zeros/, ja: /^1 つのファイルに/ },
-    files: { MUS02: { en: /zeros.*; a later copy, from image 2, is the one in the zip$/, ja: /後のイメージ 2 のものです$/ } },
+    summary: { en: /^1 file has zeros/, ja: /^1\u00a0個のファイルに/ },
+    files: { MUS02: { en: /zeros.*; a later copy, from image\u00a02, is the one in the zip$/, ja: /後のイメージ\u00a02 のものです$/ } },
   },
   'cut-short': { summary: { en: /shorter than its own headers say: perhaps its download did not finish/,
                             ja: /ヘッダーに書かれた大きさより短く.*ダウンロードが途中で終わった/ } },
@@ -90,28 +101,41 @@ const SAYS = {
   // holds is read, and the file is still told to be shorter than it says.
   'size-2gib-further': { summary: { en: /^The file is shorter than its own headers say/, ja: /ヘッダーに書かれた大きさより短く/ } },
   'size-3gib-further': { summary: { en: /^The file is shorter than its own headers say/, ja: /ヘッダーに書かれた大きさより短く/ } },
-  'not-d88': { summary: { en: /^This is not a D88 file: nothing in it looks like a disk image/, ja: /^これは D88 ファイルではありません。/ } },
+  'not-d88': { ...NOT_D88, summary: { en: /^This is not a D88 file: nothing in it looks like a disk image/, ja: /^これは D88 ファイルではありません。/ } },
+  'random-bytes': { ...NOT_D88, summary: { en: /^This is not a D88 file/, ja: /^これは D88 ファイルではありません。/ } },
+  // Not "not a D88 file": which image stopped the run, and why.
+  // Why and how many were not examined, once the core says.
+  'blank-first-image': { summary: (events) => (events.some((e) => e.type === 'unsupportedFormat' && e.why) ? {
+    en: /^Image\u00a01 of this D88 file has no usable format track \(track 2\): its track table has no entry for it, so the run stopped there: 4 images after it were not examined\. Nothing was cut\.$/,
+    ja: /^この D88 ファイルのイメージ\u00a01 には使えるフォーマットトラック（トラック 2）がないため（トラックテーブルにその項目がありません）、そこで処理を止めました。それより後の 4\u00a0枚のイメージは調べていません。何も切り出していません。$/,
+  } : {
+    en: /^Image\u00a01 of this D88 file has no usable format track \(track 2\), so the run stopped there: the images after it were not examined\. Nothing was cut\.$/,
+    ja: /^この D88 ファイルのイメージ\u00a01 には使えるフォーマットトラック（トラック 2）がないため、そこで処理を止めました。それより後のイメージは調べていません。何も切り出していません。$/,
+  }) },
   'random-bytes': { summary: { en: /^This is not a D88 file/, ja: /^これは D88 ファイルではありません。/ } },
-  'zip-file': { summary: { en: /^This is a zip file, not a D88 file\. Unpack it first/, ja: /^これは ZIP ファイルで、.*先に展開して/ } },
-  'unknown-image': { summary: { en: /holds no disk that this page knows/, ja: /このページが知っているディスクがない/ } },
+  'zip-file': { ...NOT_D88, summary: { en: /^This is a zip file, not a D88 file\. Unpack it first/, ja: /^これは ZIP ファイルで、.*先に展開して/ } },
+  'unknown-image': { summary: { en: /^This D88 file holds no known disk, so nothing was cut\.$/, ja: /^この D88 ファイルには既知のディスクがないため/ } },
   'seventy-images': {
-    summary: { en: /more than 64 images; only the first 64 were examined/, ja: /64 個を超えるイメージ.*先頭の 64 個だけ/ },
-    disks: { en: /^This file holds 64 known disks: Original disk A \(16\), /, ja: /^このファイルには既知のディスクが 64 枚入っています：Original 形式のディスク A（16 枚）、/ },
+    // A side warning, beside the file's being whole.
+    summary: { en: /^The file holds more than 64 images; only the first 64 were examined\. Every file was read whole\.$/,
+               ja: /^ファイルには 64\u00a0枚を超えるイメージがあります。調べたのは先頭の 64\u00a0枚だけです。すべてのファイルを欠けなく読めました。$/ },
+    disks: { en: /^This file holds 64 known disks: Original disk\u00a0A \(16\), /, ja: /^このファイルには既知のディスクが 64\u00a0枚入っています：Original 形式のディスク\u00a0A（16\u00a0枚）、/ },
   },
   'sixty-four-disks': {
     ...WHOLE,
-    disks: { en: /^This file holds 64 known disks: Original disk A \(16\), Original disk B \(16\), Backup disk A \(16\), and Backup disk B \(16\)\.$/,
-             ja: /^このファイルには既知のディスクが 64 枚入っています：Original 形式のディスク A（16 枚）、Original 形式のディスク B（16 枚）、/ },
+    disks: { en: /^This file holds 64 known disks: Original disk\u00a0A \(16\), Original disk\u00a0B \(16\), Backup disk\u00a0A \(16\), and Backup disk\u00a0B \(16\)\.$/,
+             ja: /^このファイルには既知のディスクが 64\u00a0枚入っています：Original 形式のディスク\u00a0A（16\u00a0枚）、Original 形式のディスク\u00a0B（16\u00a0枚）、/ },
   },
   'original-then-backup': {
     ...WHOLE,
     // Each kind once: told without a count.
-    disks: { en: /^This file holds 2 known disks: Original disk A and Backup disk A\.$/,
-             ja: /^このファイルには既知のディスクが 2 枚入っています：Original 形式のディスク A、Backup 形式のディスク A。$/ },
-    files: { MUS00: { en: /^1,792 bytes, whole; a later copy, from image 2, is the one in the zip$/, ja: /欠けなし。ZIP に入っているのは、後のイメージ 2 のものです$/ } },
+    disks: { en: /^This file holds 2 known disks: Original disk\u00a0A and Backup disk\u00a0A\.$/,
+             ja: /^このファイルには既知のディスクが 2\u00a0枚入っています：Original 形式のディスク\u00a0A、Backup 形式のディスク\u00a0A。$/ },
+    files: { MUS00: { en: /^1,792\u00a0bytes, whole; a later copy, from image\u00a02, is the one in the zip$/, ja: /欠けなし。ZIP に入っているのは、後のイメージ\u00a02 のものです$/ } },
   },
 };
-// What must never be said: a stop told where the file is no D88 file at all.
+// What must never be said where the file is no D88 file at all, in the
+// summary or beside the tool's lines: a stop, or a word of tracks.
 const NEVER = { en: /track|offered above/i, ja: /トラック|上にあります/ };
 // The cases whose words need an event the core reports only once it tells
 // exactly: until it does, their tests are marked to do.
@@ -119,11 +143,18 @@ const NEEDS = {
   'damaged-backup-a': 'leftAsZeros', 'damaged-backup-a-driver': 'leftAsZeros', 'damaged-disk': 'leftAsZeros',
   'damaged-then-whole': 'leftAsZeros', 'cut-short': 'imageCutShort', 'seventy-images': 'imagesNotExamined',
 };
+// A word that depends on what the core tells of the case: given its events.
+const wordFor = (word, c) => (typeof word === 'function' ? word(c.events) : word);
 const todoFor = (c) => (NEEDS[c.name] && !c.events.some((e) => e.type === NEEDS[c.name]) ?
   `the core does not report ${NEEDS[c.name]} yet` : false);
 
-const sizeWords = (language, size) => (language === 'ja' ? `${size.toLocaleString('en')} バイト` :
-  `${size.toLocaleString('en')} bytes`);
+const sizeWords = (language, size) => (language === 'ja' ? `${size.toLocaleString('en')}\u00a0バイト` :
+  `${size.toLocaleString('en')}\u00a0bytes`);
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+// A download's own name for a screen reader: the file, its image and its disk.
+const labelFor = (language, name, e, d88 = null) => (language === 'ja' ?
+  `${name}、イメージ ${e.image + 1}、${e.format} 形式のディスク ${e.disk}${d88 === null ? '' : `、「${d88}」から`}` :
+  `${name}, image ${e.image + 1}, ${e.format} ${e.disk}${d88 === null ? '' : `, from ${d88}`}`);
 const zipNameFor = (path) => `${path.split('/').pop().replace(/\.[^.]*$/, '')}.zip`;
 const plainEvents = (events) => events.map(({ bytes, ...rest }) => rest);
 
@@ -154,30 +185,42 @@ function compare(c, got, events, language, inputPath = c.input) {
   // The words.
   const says = SAYS[c.name] || (c.status === 0 && c.files.size > 0 ? WHOLE : {});
   if (says.summary) {
-    expect(says.summary[language].test(got.summary), `the summary says "${got.summary}", not ${says.summary[language]}`);
+    const summary = wordFor(says.summary, c)[language];
+    expect(summary.test(got.summary), `the summary says "${got.summary}", not ${summary}`);
   }
   if (says.disks) {
     expect(got.said.some((s) => says.disks[language].test(s)), `nothing says ${says.disks[language]}: ${got.said}`);
   }
-  if (c.files.size === 0 && c.status === 1) {
-    expect(!NEVER[language].test(got.plainText), `it says ${NEVER[language]}: ${got.plainText}`);
+  if (says.notD88) {
+    for (const said of [got.plainText, ...got.lines.map((l) => l.meaning)]) {
+      expect(!NEVER[language].test(said), `it says ${NEVER[language]}: ${said}`);
+    }
   }
 
   // One part per known disk, in the order examined, each with its own files.
   const known = c.events.filter((e) => e.type === 'examined' && e.format !== null);
   expect(JSON.stringify(got.disks.map((d) => d.image)) === JSON.stringify(known.map((e) => e.image)),
          `parts for images ${got.disks.map((d) => d.image)}; the core examined known disks at ${known.map((e) => e.image)}`);
+  const labels = got.disks.flatMap((d) => d.files.map((f) => f.label));
+  expect(new Set(labels).size === labels.length, `downloads share a name for a screen reader: ${labels}`);
   for (const disk of got.disks) {
+    const examined = known.find((e) => e.image === disk.image);
     for (const file of disk.files) {
       expect(file.link === file.name && file.saveAs === file.name, `the link for ${file.name} reads "${file.link}"`);
+      expect(!examined || file.label === labelFor(language, file.name, examined), `${file.name} is named "${file.label}"`);
+      expect(file.sha.endsWith(sha256(file.bytes)), `${file.name} of image ${disk.image + 1} has SHA-256 "${file.sha}"`);
       expect(file.what.startsWith(sizeWords(language, file.bytes.length)), `${file.name} is told as "${file.what}"`);
       const whole = language === 'ja' ? /欠けなし/ : /whole/;
       expect(whole.test(file.what) === (file.zeros === ''), `${file.name} of image ${disk.image + 1}: "${file.what}", zeros "${file.zeros}"`);
+      const zeroCount = file.zeros.split(' ').filter(Boolean).map((r) => r.split('-').map(Number))
+        .reduce((sum, [from, to]) => sum + to - from, 0);
+      expect(zeroCount === 0 || file.what.includes(language === 'ja' ? `うち ${sizeWords('ja', zeroCount)}が 0` :
+        `of which ${zeroCount.toLocaleString('en')} are zeros`), `${file.name}: "${file.what}" for ${zeroCount} zeros`);
       for (const range of file.zeros.split(' ').filter(Boolean)) {
         const [from, to] = range.split('-').map(Number);
         expect(file.bytes.subarray(from, to).every((b) => b === 0), `${file.name}: bytes ${range} are not zeros`);
       }
-      const pattern = says.files?.[file.name]?.[language];
+      const pattern = wordFor(says.files?.[file.name], c)?.[language];
       if (pattern && disk === got.disks[0]) {
         expect(pattern.test(file.what), `${file.name} is told as "${file.what}", not ${pattern}`);
       }
@@ -209,16 +252,83 @@ function compare(c, got, events, language, inputPath = c.input) {
   expect(got.zip.name === zipNameFor(inputPath), `the zip is named ${got.zip.name}, expected ${zipNameFor(inputPath)}`);
   expect(got.zip.what.includes(sizeWords(language, got.zip.bytes.length)), `the zip is told as "${got.zip.what}"`);
   expect(got.firstInView, 'the first download is not in view after the run');
+  const keptImage = new Map(c.events.filter((e) => e.type === 'kept').map((e) => [e.name, e.image]));
   try {
     const entries = readZip(got.zip.bytes);
     expect([...entries.keys()].join(' ') === names.join(' '), `the zip holds ${[...entries.keys()]}; native ${names}`);
     for (const [name, bytes] of c.files) {
       expect(Buffer.compare(entries.get(name) ?? Buffer.alloc(0), bytes) === 0, `${name} in the zip differs`);
-      const last = got.disks.flatMap((d) => d.files).filter((f) => f.name === name).at(-1);
-      expect(last && Buffer.compare(last.bytes, bytes) === 0, `the last ${name} offered is not the one left`);
+      // The copy the core says stands (by its image, where it names one), else the last.
+      const image = keptImage.get(name);
+      const last = got.disks.filter((d) => image === undefined || d.image === image).flatMap((d) => d.files)
+        .filter((f) => f.name === name).at(-1);
+      expect(last && Buffer.compare(last.bytes, bytes) === 0, `the ${name} offered as standing is not the one left`);
     }
   } catch (error) {
     problems.push(error.message);
+  }
+  return problems;
+}
+
+// A set of cases cut in turn, against the command line run on them in turn
+// in one folder: each file its own part, held to its own native run's
+// lines; one summary first; one zip of what stands in the folder.
+const setCases = readFileSync(join(nativeSetDir, 'names'), 'utf8').split('\n').filter(Boolean).map((n) => byName[n]);
+const setFolder = new Map(readdirSync(join(nativeSetDir, 'files')).sort()
+  .map((file) => [file, readFileSync(join(nativeSetDir, 'files', file))]));
+const setInputs = setCases.map((c, i) => join(scratch, `set-${i + 1}-${c.name}.d88`));
+setCases.forEach((c, i) => cpSync(c.input, setInputs[i]));
+const baseName = (path) => path.split('/').pop();
+
+function compareSet(got, language) {
+  const problems = [];
+  const expect = (ok, what) => ok || problems.push(what);
+  if (got.view !== 'done') {
+    return [`the page shows "${got.view}": ${got.plainText}`];
+  }
+  const names = setInputs.map(baseName);
+  expect(JSON.stringify(got.sections.map((section) => section.name)) === JSON.stringify(names),
+         `parts for ${got.sections.map((section) => section.name)}, not ${names}`);
+  const summary = language === 'ja' ?
+    new RegExp(`^2\u00a0個のファイルを、.*選んだ順に切り出しました。下の ${names[1].replace('.', '\\.')} の部分を見てください。$`) :
+    new RegExp(`^2 files, cut in the order given, .* in one folder\\. Look at the part of ${names[1].replace('.', '\\.')} below\\.$`);
+  expect(summary.test(got.summary), `the set's summary says "${got.summary}", not ${summary}`);
+  setCases.forEach((c, run) => {
+    const says = SAYS[c.name] || WHOLE;
+    expect(wordFor(says.summary, c)[language].test(got.sections[run]?.summary),
+           `${names[run]}'s part says "${got.sections[run]?.summary}"`);
+    const known = c.events.filter((e) => e.type === 'examined' && e.format !== null);
+    const disks = got.disks.filter((d) => d.file === run);
+    expect(JSON.stringify(disks.map((d) => d.image)) === JSON.stringify(known.map((e) => e.image)),
+           `${names[run]}'s part has images ${disks.map((d) => d.image)}`);
+    const lines = got.lines.filter((l) => l.file === run);
+    for (const [stream, want] of [['out', c.out], ['err', c.err]]) {
+      const printed = lines.filter((l) => l.stream === stream).map((l) => `${l.text}\n`).join('');
+      expect(printed === want, `${names[run]}'s ${stream}: ${JSON.stringify(printed)}, native ${JSON.stringify(want)}`);
+    }
+    for (const disk of disks) {
+      const e = known.find((k) => k.image === disk.image);
+      for (const file of disk.files) {
+        expect(file.label === labelFor(language, file.name, e, names[run]), `${file.name} is named "${file.label}"`);
+        expect(file.sha.endsWith(sha256(file.bytes)), `${file.name}: SHA-256 "${file.sha}"`);
+      }
+    }
+  });
+  // What the second file put at a name, the first file's last copy of it says.
+  const keptLater = new Set(setCases[1].events.filter((e) => e.type === 'kept').map((e) => e.name));
+  for (const name of keptLater) {
+    const last = got.disks.filter((d) => d.file === 0).flatMap((d) => d.files).filter((f) => f.name === name).at(-1);
+    const later = language === 'ja' ? `後の「${names[1]}」のイメージ` : `of ${names[1]}, is the one in the zip`;
+    expect(!last || last.what.includes(later), `${names[0]}'s last ${name} is told as "${last?.what}"`);
+  }
+  if (got.zip === null) {
+    return [...problems, 'no zip offered'];
+  }
+  const entries = readZip(got.zip.bytes);
+  expect([...entries.keys()].join(' ') === [...setFolder.keys()].join(' '),
+         `the zip holds ${[...entries.keys()]}; the folder ${[...setFolder.keys()]}`);
+  for (const [name, bytes] of setFolder) {
+    expect(Buffer.compare(entries.get(name) ?? Buffer.alloc(0), bytes) === 0, `${name} in the zip differs from the folder's`);
   }
   return problems;
 }
@@ -271,13 +381,15 @@ for (const language of ['en', 'ja']) {
     });
     after(() => browser.close());
 
-    for (const [mode, url] of [['served', served], ['from disk', fromDisk]]) {
+    // Every case on a desktop, served and from disk, and on a phone.
+    for (const [mode, url, viewport] of [['served', served, DESKTOP], ['from disk', fromDisk, DESKTOP],
+                                         ['on a phone', served, PHONE]]) {
       describe(mode, () => {
         let page;
         const foreign = [];
         before(async () => {
-          page = await openPage(browser, url);
-          const origin = mode === 'served' ? `http://127.0.0.1:${server.port}/` : pathToFileURL(pageDir).href;
+          page = await openPage(browser, url, { viewport });
+          const origin = url === served ? `http://127.0.0.1:${server.port}/` : pathToFileURL(pageDir).href;
           page.on('request', (request) => {
             if (!request.url().startsWith(origin) && !/^(blob|data):/.test(request.url())) {
               foreign.push(request.url());
@@ -327,11 +439,29 @@ for (const language of ['en', 'ja']) {
           assert.equal(got.view, 'problem');
           assert.match(got.plainText, language === 'ja' ? /「a folder\.d88」はフォルダーです/ : /a folder\.d88 is a folder/);
 
+          // Several dropped at once are all taken, as one set.
           await dragAndDrop(page, [disksFile, byName.original_b.input]);
           got = await shown(page);
-          assert.deepEqual(compare(byName['several-disks'], got, await lastEvents(page), language, disksFile), []);
-          assert.ok(got.said.some((s) => (language === 'ja' ? /2 つのファイルが一度にドロップされたので、最初の「disks\.d88」だけ/ :
-            /2 files were dropped at once; only the first, disks\.d88, was read/).test(s)), got.said.join(' | '));
+          assert.deepEqual(got.sections.map((section) => section.name), ['disks.d88', 'input.d88']);
+          noErrors(page);
+        });
+
+        test('a set of two, picked together, dropped together or added later: one result, one zip as the command ' +
+             'line leaves in one folder', async () => {
+          for (const [how, take] of [
+            ['picked together', async () => {
+              await startAgain(page);
+              await addFiles(page, setInputs);
+            }],
+            ['dropped together', () => dragAndDrop(page, setInputs)],
+            ['added later', async () => {
+              await startAgain(page);
+              await addFiles(page, setInputs.slice(0, 1));
+              await addFiles(page, setInputs.slice(1));
+            }]]) {
+            await take();
+            assert.deepEqual(compareSet(await shown(page), language), [], how);
+          }
           noErrors(page);
         });
 
@@ -344,8 +474,8 @@ for (const language of ['en', 'ja']) {
           assert.equal(got.busyAtPick?.busy, 'true');
           assert.notEqual(got.busyAtPick.text, '');
           for (const [path, says] of [[empty, { en: /empty\.d88 is empty/, ja: /「empty\.d88」は空なので/ }],
-                                      [tooLarge, { en: /too-large\.d88 is 256 MB, larger than the 256 MB/,
-                                                   ja: /「too-large\.d88」は 256 MB あり/ }]]) {
+                                      [tooLarge, { en: /too-large\.d88 is 268,435,457\u00a0bytes, larger than the 256\u00a0MiB/,
+                                                   ja: /「too-large\.d88」は 268,435,457\u00a0バイトあり、このページで読める 256\u00a0MiB/ }]]) {
             await pick(page, path);
             const bad = await shown(page);
             assert.equal(bad.view, 'problem');
@@ -358,7 +488,7 @@ for (const language of ['en', 'ja']) {
         });
 
         test('a file changed after it was chosen gets a message', async () => {
-          const changing = join(scratch, `changing-${language}-${mode === 'served' ? 's' : 'd'}.d88`);
+          const changing = join(scratch, `changing-${language}-${mode.replace(/\W/g, '-')}.d88`);
           cpSync(byName.original_a.input, changing);
           const before = Number(await page.evaluate(() => document.getElementById('result').dataset.picks));
           // The page's read is held until the file has changed under it, which the browser then refuses.
@@ -371,6 +501,7 @@ for (const language of ['en', 'ja']) {
               });
             };
           });
+          await startAgain(page);
           await page.setInputFiles('#file', changing);
           await page.waitForFunction(() => typeof window.releaseRead === 'function');
           writeFileSync(changing, 'changed');
@@ -404,8 +535,10 @@ for (const language of ['en', 'ja']) {
               });
             };
           });
+          await startAgain(page);
           await page.setInputFiles('#file', byName.original_a.input);
           await page.waitForFunction(() => typeof window.failHeldRun === 'function');
+          await startAgain(page);
           await page.setInputFiles('#file', small.input);
           await page.waitForFunction((want) => document.getElementById('result').dataset.view === 'done' &&
             Number(document.getElementById('result').dataset.picks) >= want, before + 2);
@@ -488,13 +621,18 @@ for (const language of ['en', 'ja']) {
     });
 
     test('screenshots', { skip: shotsDir ? false : 'no D88CUT_SHOTS' }, async () => {
-      const shots = [['damaged-backup-a', 'missing-piece'], ['cut-short', 'cut-short'], ['not-d88', 'text'],
-                     ['zip-file', 'zip'], ['random-bytes', 'random'], ['seventy-images', 'seventy'],
-                     ['original-then-backup', 'original-then-backup']];
+      const shots = [['original_a', 'whole'], ['damaged-backup-a', 'missing-piece'], ['cut-short', 'cut-short'],
+                     ['not-d88', 'text'], ['zip-file', 'zip'], ['random-bytes', 'random'],
+                     ['seventy-images', 'seventy'], ['blank-first-image', 'blank-first-image'],
+                     ['original-then-backup', 'original-then-backup'], [null, 'set-of-two']];
       for (const [size, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
         for (const [name, shot] of shots) {
           const page = await openPage(browser, served, { viewport });
-          await pick(page, byName[name].input);
+          if (name === null) {
+            await addFiles(page, setInputs);
+          } else {
+            await pick(page, byName[name].input);
+          }
           if (shot === 'missing-piece') {
             await page.locator('.tool-lines summary').click();  // the lines beside their streams
           }

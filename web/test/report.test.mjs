@@ -3,6 +3,7 @@
 // them over: which file each zero range and each failure is told of, what
 // the summary says, the zip's name and the language chosen.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import vm from 'node:vm';
@@ -13,13 +14,13 @@ function loadPage(languages = ['en'], remembered = null) {
     localStorage: { getItem: () => remembered, setItem: () => {} },
     Blob, TextEncoder, DataView, ArrayBuffer, Uint8Array, Uint32Array, Intl,
   });
-  for (const script of ['words.js', 'zip.js', 'report.js']) {
+  for (const script of ['words.js', 'zip.js', 'sha256.js', 'report.js']) {
     vm.runInContext(readFileSync(new URL(`../${script}`, import.meta.url), 'utf8'), context, { filename: script });
   }
-  return vm.runInContext('({ Words, Zip, Report })', context);
+  return vm.runInContext('({ Words, Zip, Sha256, Report })', context);
 }
 
-const { Report, Zip, Words } = loadPage();
+const { Report, Zip, Sha256, Words } = loadPage();
 const D88 = new Uint8Array(688);
 
 // Events as the module hands them over, cut files with bytes of their size.
@@ -68,7 +69,8 @@ test('files not written are told with their disk, and a later disk\'s copy stand
     cut('MUS06', 3584), { type: 'cannotWrite', name: 'MUS06', why: 'diskFull', code: 28 },
     finished(2),
   ], D88);
-  assert.deepEqual(plain(report.disks[1].notWritten), [{ name: 'MUS05', why: null }, { name: 'MUS06', why: 'diskFull' }]);
+  assert.deepEqual(plain(report.disks[1].notWritten.map(({ name, why }) => ({ name, why }))),
+                   [{ name: 'MUS05', why: null }, { name: 'MUS06', why: 'diskFull' }]);
   assert.equal(report.kept.get('MUS05'), report.disks[0].files[0]);
   assert.equal(report.kept.has('MUS06'), false);
   assert.deepEqual(summaryOf(report), ['notWrittenCount']);
@@ -76,24 +78,81 @@ test('files not written are told with their disk, and a later disk\'s copy stand
 
 test('the summary for files that are no D88 file, and for D88 files that stop', () => {
   const zip = Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0]);
+  const unsupported = (image, more = {}) => ({ type: 'unsupportedFormat', image, ...more });
+  const cutShort = (image) => ({ type: 'imageCutShort', image });
+  const wholeDisk = [examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER')];
   for (const [what, events, input, want] of [
-    ['text', [{ type: 'unsupportedFormat', image: 0 }, finished(1)], D88, ['notD88']],
-    ['random bytes, whose sizes look cut short', [{ type: 'imageCutShort', image: 0 },
-                                                  { type: 'unsupportedFormat', image: 0 }, finished(1)], D88, ['notD88']],
+    ['text, whose sizes run past its end', [cutShort(0), unsupported(0), finished(1)], D88, ['notD88']],
     ['under a header', [finished(0)], new Uint8Array(10), ['notD88']],
-    ['a zip', [{ type: 'unsupportedFormat', image: 0 }, finished(1)], zip, ['zipFile']],
-    ['a text that starts as a zip does', [{ type: 'unsupportedFormat', image: 0 }, finished(1)],
+    ['a zip', [unsupported(0), finished(1)], zip, ['zipFile']],
+    ['a text that starts as a zip does', [cutShort(0), unsupported(0), finished(1)],
      new TextEncoder().encode('PK is not enough'), ['notD88']],
+    // A blank first image fits in the file: a D88 file, stopped at image 1.
+    ['a blank first image', [unsupported(0), finished(1)], D88, ['unsupportedAt', 'nothingCut']],
     ['another disk', [examined(0, null, null), finished(0)], D88, ['noKnownDisk']],
-    ['cut short after a disk', [examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER'),
-                                { type: 'imageCutShort', image: 1 }, finished(0)], D88, ['cutShort']],
-    ['more than 64', [examined(0, 'Original', 'A'), { type: 'imagesNotExamined' }, finished(0)], D88, ['notExamined']],
-    ['stopped at image 2', [examined(0, 'Original', 'A'), { type: 'unsupportedFormat', image: 1 }, finished(1)], D88,
-     ['unsupportedAt']],
+    ['cut short after a disk', [...wholeDisk, cutShort(1), finished(0)], D88, ['cutShort', 'allWhole']],
+    ['more than 64', [...wholeDisk, { type: 'imagesNotExamined' }, finished(0)], D88, ['notExamined', 'allWhole']],
+    ['stopped at image 2', [...wholeDisk, unsupported(1), finished(1)], D88, ['unsupportedAt', 'allWhole']],
     ['unreadable', [{ type: 'cannotOpen' }, finished(1)], D88, ['cannotOpen']],
-    ['a status nothing explains', [examined(0, 'Original', 'A'), finished(3)], D88, ['allWhole', 'unexpected']],
+    ['a status nothing explains', [...wholeDisk, finished(3)], D88, ['allWhole', 'unexpected']],
   ]) {
     assert.deepEqual(summaryOf(Report.of(events, input)), want, what);
+  }
+  // Which image stopped the run, and how many after it the core counts.
+  const stopped = Report.summary(Report.of([unsupported(0, { why: 'entryZero', notExamined: 4 }), finished(1)], D88))[0];
+  assert.equal(Words.say(stopped.key, ...stopped.args), 'Image\u00a01 of this D88 file has no usable format track ' +
+    '(track 2): its track table has no entry for it, so the run stopped there: 4 images after it were not examined.');
+});
+
+test('a set cut in turn: at each name the copy of the last run that kept one, a run that kept none leaves it be', () => {
+  const first = Report.of([examined(0, 'Original', 'A'), cut('DRIVER', 4096), kept('DRIVER'),
+                           cut('MUS00', 1792), kept('MUS00'), finished(0)], D88);
+  const second = Report.of([examined(0, 'Backup', 'A'), cut('MUS00', 1792), kept('MUS00'),
+                            { type: 'notWritten', name: 'DRIVER' }, finished(2)], D88);
+  const standing = Report.standing([first, undefined, second]);
+  assert.deepEqual([...standing.keys()].sort(), ['DRIVER', 'MUS00']);
+  assert.equal(standing.get('DRIVER').file, first.disks[0].files[0]);
+  assert.equal(standing.get('MUS00').file, second.disks[0].files[0]);
+  assert.equal(standing.get('MUS00').run, 2);
+});
+
+// A piece as the core tells it: bytes [from, to) of the file, the first
+// `held` from the sector, and what the sector's record says.
+const piece = (name, from, to, held, r, more = {}) => ({
+  type: 'piece', name, from, to, held, track: 78, c: 39, h: 0, r, n: 3, sectorFrom: 0,
+  end: held === to - from ? 'whole' : held === 0 ? 'absent' : 'short', status: 'normal', statusByte: 0,
+  deleted: false, dataSize: 1024, sizeDiffers: false, copies: 1, copiesDiffer: false, ...more,
+});
+
+test('the sectors a file\'s zeros should have come from, the marked ones it was cut from, and the copy the core keeps', () => {
+  const report = Report.of([
+    examined(0, 'Backup', 'A'),
+    cut('MUS02', 1536), piece('MUS02', 0, 1024, 1024, 2), piece('MUS02', 1024, 1280, 0, 3),
+    piece('MUS02', 1280, 1536, 256, 4, { status: 'dataCrcError', statusByte: 0xb0 }), zeros('MUS02', 1024, 1280),
+    { type: 'copyChosen', name: 'MUS02', image: 0, standing: 0, why: 'first' },
+    examined(1, 'Backup', 'A'), cut('MUS03', 1024), piece('MUS03', 0, 1024, 1024, 5), kept('MUS03'),
+    { type: 'notWritten', name: 'MUS03' }, piece('MUS03', 0, 1024, 0, 5), zeros('MUS03', 0, 1024),
+    cut('MUS02', 1536), piece('MUS02', 0, 1536, 600, 2, { dataSize: 600, sizeDiffers: true }), zeros('MUS02', 600, 1536),
+    { type: 'copyChosen', name: 'MUS02', image: 1, standing: 0, why: 'wholeOverZeros' },
+    { type: 'kept', name: 'MUS02', image: 0, zeros: true },
+    finished(2),
+  ], D88);
+  const [first, second] = [report.disks[0].files[0], report.disks[1].files[1]];
+  assert.deepEqual(plain(Report.shortPieces(first, 1024, 1280).map((p) => p.r)), [3]);
+  assert.deepEqual(plain(Report.shortPieces(second, 600, 1536).map((p) => [p.r, p.end])), [[2, 'short']]);
+  assert.deepEqual(plain(Report.markedPieces(first).map((p) => p.r)), [4]);
+  assert.equal(Words.marks(Report.markedPieces(first)[0]), 'CRC error in its data');
+  // The pieces and zeros of a name not written are its own, not an earlier copy's.
+  assert.deepEqual(plain(report.disks[1].notWritten[0].pieces.map((p) => p.held)), [0]);
+  assert.deepEqual(plain(report.disks[1].files[0].zeros), []);
+  assert.equal(report.kept.get('MUS02'), first, 'the image the core names stands, not the last cut');
+  assert.deepEqual(summaryOf(report), ['withZeros', 'notWrittenCount', 'markedCount']);
+});
+
+test('SHA-256 as sha256sum gives it, across the padding\'s edges', () => {
+  for (const size of [0, 1, 55, 56, 63, 64, 65, 119, 120, 8192]) {
+    const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 131 + size) & 0xff);
+    assert.equal(Sha256.hex(bytes), createHash('sha256').update(bytes).digest('hex'), `${size} bytes`);
   }
 });
 

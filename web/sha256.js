@@ -1,0 +1,65 @@
+// SHA-256 of a file's bytes, in plain script: crypto.subtle is refused to
+// pages opened from disk in some browsers, and the page must work there.
+// Each download shows it, so that two users can compare copies in words.
+'use strict';
+
+const Sha256 = (() => {
+  // The first 32 bits of the fractional parts of the cube roots of the first 64 primes.
+  const K = Uint32Array.from([
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+  ]);
+  const BLOCK = 64;
+  const LENGTH_SIZE = 8;  // the message's length in bits, big-endian, ends the padding
+
+  const rotate = (x, n) => (x >>> n) | (x << (32 - n));
+
+  // The message padded to whole blocks: a 1 bit, zeros, then its length.
+  function padded(bytes) {
+    const size = Math.ceil((bytes.length + 1 + LENGTH_SIZE) / BLOCK) * BLOCK;
+    const out = new Uint8Array(size);
+    out.set(bytes);
+    out[bytes.length] = 0x80;
+    const view = new DataView(out.buffer);
+    const bits = bytes.length * 8;
+    view.setUint32(size - 8, Math.floor(bits / 2 ** 32));
+    view.setUint32(size - 4, bits >>> 0);
+    return view;
+  }
+
+  // The digest as 64 lower-case hex digits, as sha256sum and certutil print it.
+  function hex(bytes) {
+    const h = Uint32Array.from([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
+    const w = new Uint32Array(64);
+    const message = padded(bytes);
+    for (let at = 0; at < message.byteLength; at += BLOCK) {
+      for (let i = 0; i < 16; i++) {
+        w[i] = message.getUint32(at + 4 * i);
+      }
+      for (let i = 16; i < 64; i++) {
+        const s0 = rotate(w[i - 15], 7) ^ rotate(w[i - 15], 18) ^ (w[i - 15] >>> 3);
+        const s1 = rotate(w[i - 2], 17) ^ rotate(w[i - 2], 19) ^ (w[i - 2] >>> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+      }
+      let [a, b, c, d, e, f, g, last] = h;
+      for (let i = 0; i < 64; i++) {
+        const t1 = last + (rotate(e, 6) ^ rotate(e, 11) ^ rotate(e, 25)) + ((e & f) ^ (~e & g)) + K[i] + w[i];
+        const t2 = (rotate(a, 2) ^ rotate(a, 13) ^ rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        [last, g, f, e, d, c, b, a] = [g, f, e, (d + t1) >>> 0, c, b, a, (t1 + t2) >>> 0];
+      }
+      [a, b, c, d, e, f, g, last].forEach((value, i) => {
+        h[i] += value;
+      });
+    }
+    return [...h].map((word) => word.toString(16).padStart(8, '0')).join('');
+  }
+
+  return { hex };
+})();
