@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs both fuzz targets of the fuzz build for SECONDS each (default 60),
-# starting from a freshly generated seed corpus; new inputs are kept in
+# Runs both fuzz targets of the fuzz build side by side, for SECONDS each
+# (default 60), from a freshly generated seed corpus; new inputs are kept in
 # build/fuzz/corpus/TARGET. Fails on any crash, leak, timeout or undefined
 # behaviour. Further arguments go to libFuzzer, e.g. -jobs=4.
 set -euo pipefail
@@ -24,11 +24,23 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 cd "$scratch"
 "$build/fixtures/make_fixtures" corpus "$build/seeds"
-for target in fuzz_reader fuzz_tool; do
+# The targets run side by side, each in a folder of its own (for the logs
+# of its jobs) and into a log of its own, shown when both have ended.
+targets=(fuzz_reader fuzz_tool)
+pids=()
+for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
-    mkdir -p "$corpus"
-    echo "== $target for ${seconds}s"
+    mkdir -p "$corpus" "$scratch/$target"
     # close_fd_mask=3 silences the tool's own console text; libFuzzer keeps its report.
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
-        -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus" "$build/seeds"
+    (cd "$scratch/$target" && exec "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus" "$build/seeds") \
+        >"$scratch/$target.log" 2>&1 &
+    pids+=("$!")
 done
+status=0
+for i in "${!targets[@]}"; do
+    wait "${pids[$i]}" || status=1
+    echo "== ${targets[$i]} for ${seconds}s"
+    cat "$scratch/${targets[$i]}.log"
+done
+exit "$status"
