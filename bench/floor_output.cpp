@@ -14,17 +14,20 @@ constexpr mode_t kNewFileMode = 0666;
 
 void PrepareOutputs() {}
 
-bool MayWrite(const char* /*name*/, os::FileHandle /*input*/, WriteFailure& /*failure*/) {
+void NoteInput(os::FileHandle /*input*/) {}
+
+bool MayWrite(const char* /*name*/, WriteFailure& /*failure*/) {
     return true;
 }
 
-void KeepFile(const char* name, std::span<const std::uint8_t> bytes) {
+KeptCopy KeepFile(const char* name, std::span<const std::uint8_t> bytes, int image, bool /*zeros*/) {
     const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
     if (fd >= 0) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         static_cast<void>(written);  // the floor counts the calls, not their outcome
         close(fd);
     }
+    return {.image = image, .why = Standing::Later};
 }
 
 bool CommitOutputs(RunEvents& /*events*/) {

@@ -34,12 +34,16 @@ constexpr DiskKind kOriginalA = {.format = Format::Original, .disk = Disk::A};
 constexpr std::uint8_t kSomeBytes[] = {1, 2, 3};
 
 void Cut(RunEvents& events, const char* name) {
-    events.Cutting(name, kSomeBytes);
+    events.On(ev::Cutting{.name = name, .bytes = kSomeBytes});
+}
+
+void Keep(RunEvents& events, const char* name, bool zeros = false) {
+    events.On(ev::Kept{.name = name, .image = 0, .zeros = zeros});
 }
 
 void CutAndKeep(RunEvents& events, const char* name) {
     Cut(events, name);
-    events.Kept(name);
+    Keep(events, name);
 }
 
 std::string Written(int count) {
@@ -64,26 +68,26 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
         {.name = "every file written",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, kOriginalA);
+                 e.On(ev::Examined{.image = 0, .disk = kOriginalA});
                  for (const char* name : {"DRIVER", "MUS00", "MUS01"}) {
                      CutAndKeep(e, name);
                  }
-                 e.Finished(0);
+                 e.On(ev::Finished{.status = 0});
              },
          .shown = Written(3)},
         {.name = "zeros in some, one with nothing to read",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, kOriginalA);
+                 e.On(ev::Examined{.image = 0, .disk = kOriginalA});
                  CutAndKeep(e, "DRIVER");
                  for (const char* name : {"MUS02", "MUS03"}) {
                      Cut(e, name);
-                     e.LeftAsZeros(name, 0, 1024, Shortfall::SectorMissing);
-                     e.Kept(name);
+                     e.On(ev::LeftAsZeros{.name = name, .from = 0, .to = 1024, .why = Shortfall::SectorMissing});
+                     Keep(e, name, true);
                  }
-                 e.RunFellShort(Shortfall::SectorMissing);
-                 e.NotWritten("MUS04");
-                 e.Finished(2);
+                 e.On(ev::RunFellShort{.why = Shortfall::SectorMissing});
+                 e.On(ev::NotWritten{.name = "MUS04"});
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = Written(3) + kZerosHead + "  MUS02 MUS03\n" + kNotWrittenHead + "  MUS04: " + kNothingRead},
         // The same disk twice: the second, whole cut is what stands at the name.
@@ -91,10 +95,10 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
          .run =
              [](RunEvents& e) {
                  Cut(e, "MUS05");
-                 e.LeftAsZeros("MUS05", 0, 256, Shortfall::SectorShort);
-                 e.Kept("MUS05");
+                 e.On(ev::LeftAsZeros{.name = "MUS05", .from = 0, .to = 256, .why = Shortfall::SectorShort});
+                 Keep(e, "MUS05", true);
                  CutAndKeep(e, "MUS05");
-                 e.Finished(2);
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = Written(1)},
         {.name = "names refused, each with its reason",
@@ -102,12 +106,12 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
              [](RunEvents& e) {
                  CutAndKeep(e, "DRIVER");
                  Cut(e, "MUS00");
-                 e.CannotWrite("MUS00", {.why = WriteError::NotAFile, .code = 0});
+                 e.On(ev::CannotWrite{.name = "MUS00", .failure = {.why = WriteError::NotAFile, .code = 0}});
                  Cut(e, "MUS01");
-                 e.CannotWrite("MUS01", {.why = WriteError::InUse, .code = 32});
+                 e.On(ev::CannotWrite{.name = "MUS01", .failure = {.why = WriteError::InUse, .code = 32}});
                  Cut(e, "MUS02");
-                 e.CannotWrite("MUS02", {.why = WriteError::Other, .code = 1117});
-                 e.Finished(2);
+                 e.On(ev::CannotWrite{.name = "MUS02", .failure = {.why = WriteError::Other, .code = 1117}});
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = Written(1) + kNotWrittenHead +
                   "  MUS00: フォルダーなどファイルでないものがあります / a folder or something else that is not a file "
@@ -118,25 +122,25 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
          .run =
              [](RunEvents& e) {
                  Cut(e, "MUS05");
-                 e.CannotWrite("MUS05", {.why = WriteError::ReadOnlyFileSystem, .code = 19});
+                 e.On(ev::CannotWrite{.name = "MUS05", .failure = {.why = WriteError::ReadOnlyFileSystem, .code = 19}});
                  Cut(e, "MUS06");
-                 e.CannotWrite("MUS06", {.why = WriteError::NotPermitted, .code = 5});
-                 e.Finished(2);
+                 e.On(ev::CannotWrite{.name = "MUS06", .failure = {.why = WriteError::NotPermitted, .code = 5}});
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = "出力先フォルダーに書き込めません. 何も書き込んでいません. / The output folder cannot be written: "
                   "nothing was written.\n"},
         {.name = "no known disk",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, std::nullopt);
-                 e.Finished(0);
+                 e.On(ev::Examined{.image = 0, .disk = std::nullopt});
+                 e.On(ev::Finished{.status = 0});
              },
          .shown = kNoKnownDisk},
         {.name = "not a D88 file",
          .run =
              [](RunEvents& e) {
-                 e.UnsupportedFormat(0);
-                 e.Finished(1);
+                 e.On(ev::UnsupportedFormat{.image = 0, .why = TrackFault::EntryZero, .not_examined = 0});
+                 e.On(ev::Finished{.status = 1});
              },
          .shown = "D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not "
                   "supported: the run stopped there.\n" +
@@ -144,18 +148,18 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
         {.name = "cannot open",
          .run =
              [](RunEvents& e) {
-                 e.CannotOpen();
-                 e.Finished(1);
+                 e.On(ev::CannotOpen{});
+                 e.On(ev::Finished{.status = 1});
              },
          .shown = "D88 ファイルを開けません. 何も書き込んでいません. / The D88 file cannot be opened: nothing was "
                   "written.\n"},
         {.name = "a read failure mid-run",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, kOriginalA);
+                 e.On(ev::Examined{.image = 0, .disk = kOriginalA});
                  CutAndKeep(e, "DRIVER");
-                 e.InputFailed();
-                 e.Finished(1);
+                 e.On(ev::InputFailed{});
+                 e.On(ev::Finished{.status = 1});
              },
          .shown = Written(1) + "D88 ファイルを読めなくなりました. そこで止めました. / Reading the D88 file failed: the "
                                "run stopped there.\n"},

@@ -65,22 +65,31 @@ inline constexpr Step kBackupB[] = {
 static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
               "every recipe must stay inside the assembly area");
 
-// How many places a recipe's writes into the assembly area begin or end at,
-// 0 aside: a cut writes from the first byte, a copy from where it lands.
-constexpr std::size_t AssemblyBounds(Recipe recipe) {
-    std::size_t bounds = 0;
+// How many pieces a recipe can leave in the assembly area: one per chunk it
+// reads, and one more per write, which can split a piece in two.
+constexpr std::size_t PieceBound(Recipe recipe) {
+    std::size_t bound = 0;
     for (const Step& step : recipe) {
-        bounds += step.kind == StepKind::CutToFile ? 1U : step.kind == StepKind::CopyToAssembly ? 2U : 0U;
+        bound += step.kind == StepKind::WriteAssembly ? 0U : ChunksOf(step) + 1;
     }
-    return bounds;
+    return bound;
 }
 
-// Every zeroed range of the area ends at one of those places, and no two
-// end at the same one, so the record of them never runs out of room.
-static_assert(AssemblyBounds(kOriginalA) + AssemblyBounds(kOriginalB) + AssemblyBounds(kBackupA) +
-                      AssemblyBounds(kBackupB) <=
-                  kMaxZeroRanges,
-              "the record of zeroed ranges must hold one for every place a write ends");
+// Whether every run of a recipe is one the reader can account for chunk by chunk.
+constexpr bool ChunksTold(Recipe recipe) {
+    for (const Step& step : recipe) {
+        if (step.kind != StepKind::WriteAssembly && ChunksOf(step) > D88Reader::kMaxRunChunks) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(PieceBound(kOriginalA) <= kMaxPieces && PieceBound(kOriginalB) <= kMaxPieces &&
+                  PieceBound(kBackupA) <= kMaxPieces && PieceBound(kBackupB) <= kMaxPieces,
+              "the record of pieces must hold every piece a recipe leaves");
+static_assert(ChunksTold(kOriginalA) && ChunksTold(kOriginalB) && ChunksTold(kBackupA) && ChunksTold(kBackupB),
+              "every run must be told chunk by chunk");
 
 // Every recipe, for what is sized from all of them.
 inline constexpr Recipe kAllRecipes[] = {kOriginalA, kOriginalB, kBackupA, kBackupB};

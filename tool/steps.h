@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "tool/events.h"
@@ -12,15 +13,6 @@ enum class StepKind {
     CutToFile,       // read a run into the assembly area, write a slice of it
     CopyToAssembly,  // read a run, place a slice of it in the assembly area
     WriteAssembly,   // write a slice of the assembly area
-};
-
-// The first sector of a run: track index and the sector's C, H, R, N.
-struct SectorAddress {
-    int t = 0;
-    int c = 0;
-    int h = 0;
-    int r = 0;
-    int n = 0;
 };
 
 struct Step {
@@ -57,6 +49,20 @@ constexpr bool FitsBuffers(Recipe recipe) {
     return true;
 }
 
+// How many chunks a step's run reads: a run of more than the reader tells
+// of could not be accounted for.
+constexpr std::size_t ChunksOf(const Step& step) {
+    const std::size_t chunk = std::size_t{128} << step.at.n;
+    return (ReadLength(step) + chunk - 1) / chunk;
+}
+
+// A recipe as it runs on one image.
+struct RecipeRun {
+    Recipe recipe;
+    int image = 0;                  // the image's index, for which copy of a name stands
+    std::uint8_t usual_status = 0;  // the status every whole disk of its format gives its sectors
+};
+
 // Runs every step in order, each to its end; true when none reported a
 // failure. Stops at once when the reader's file fails; that step writes nothing.
-bool RunRecipe(Workspace& workspace, RunEvents& events, Recipe recipe);
+bool RunRecipe(Workspace& workspace, RunEvents& events, const RecipeRun& run);

@@ -14,22 +14,26 @@
 inline constexpr std::size_t kBufferSize = std::size_t{11} * 1024;
 inline constexpr std::size_t kBootSize = 256;
 
-// Bytes [from, to) of the assembly area hold zeros because they could not be read.
-struct ZeroRange {
+// Where bytes [from, to) of the assembly area came from: the first ones,
+// up to `held_to`, are the bytes of sector `at` from byte `sector_from` of
+// its data on; the rest are zeros, its chunk having ended as `end`.
+struct Piece {
     std::size_t from;
     std::size_t to;
-    Shortfall why;
+    std::size_t held_to;
+    std::size_t sector_from;
+    SectorAddress at;
+    ChunkEnd end;
+    SectorMarks marks;
 };
 
-// Every zeroed range ends where some step's write into the area begins or
-// ends (the recipes static_assert that there are no more such places than
-// this).
-inline constexpr std::size_t kMaxZeroRanges = 64;
+// Each chunk a recipe reads is one piece, and each write can split one
+// piece in two (the recipes static_assert that there are no more).
+inline constexpr std::size_t kMaxPieces = 64;
 
-// The zeroed ranges of the assembly area, in order, apart, none empty;
-// adjacent ranges of one reason are one.
-struct ZeroRanges {
-    ZeroRange ranges[kMaxZeroRanges];
+// The pieces the current recipe placed, in order, apart, none empty.
+struct Pieces {
+    Piece pieces[kMaxPieces];
     std::size_t count;
 };
 
@@ -41,5 +45,5 @@ struct Workspace {
     std::uint8_t boot[kBootSize];
     // Where files are put together and written from.
     std::uint8_t assembly[kBufferSize];
-    ZeroRanges zeros;
+    Pieces pieces;
 };

@@ -71,64 +71,50 @@ void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value)
     lines.Line(std::span(pieces, Cut(text.utf8, value, pieces)));
 }
 
-void WindowSummary::CannotOpen() {
-    not_opened_ = true;
-    inner_.CannotOpen();
-}
-
-void WindowSummary::Examined(int image, std::optional<DiskKind> disk) {
-    known_disk_ = known_disk_ || disk.has_value();
-    inner_.Examined(image, disk);
-}
-
-void WindowSummary::UnsupportedFormat(int image) {
-    unsupported_ = true;
-    inner_.UnsupportedFormat(image);
-}
-
-// A new cut of a name stands for it from now on.
-void WindowSummary::Cutting(const char* name, std::span<const std::uint8_t> bytes) {
-    if (FileNote* note = Note(name)) {
-        note->zeros = false;
-        note->unread = false;
-        note->refused = false;
-    }
-    inner_.Cutting(name, bytes);
-}
-
-void WindowSummary::LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) {
-    if (FileNote* note = Note(name)) {
-        note->zeros = true;
-    }
-    inner_.LeftAsZeros(name, from, to, why);
-}
-
-void WindowSummary::NotWritten(const char* name) {
-    if (FileNote* note = Note(name)) {
-        note->unread = true;
-    }
-    inner_.NotWritten(name);
-}
-
-void WindowSummary::CannotWrite(const char* name, WriteFailure failure) {
-    if (FileNote* note = Note(name)) {
-        note->refused = true;
-        note->failure = failure;
-    }
-    inner_.CannotWrite(name, failure);
-}
-
-void WindowSummary::Kept(const char* name) {
-    if (FileNote* note = Note(name)) {
-        note->kept = true;
-        note->refused = false;
-    }
-    inner_.Kept(name);
-}
-
-void WindowSummary::InputFailed() {
-    input_failed_ = true;
-    inner_.InputFailed();
+// Notes what the summary needs, then hands the event on.
+void WindowSummary::On(const Event& event) {
+    std::visit(Overloaded{
+                   [this](const ev::CannotOpen&) { not_opened_ = true; },
+                   [this](const ev::Examined& e) { known_disk_ = known_disk_ || e.disk.has_value(); },
+                   [this](const ev::UnsupportedFormat&) { unsupported_ = true; },
+                   // A new cut of a name stands for it from now on.
+                   [this](const ev::Cutting& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->zeros = false;
+                           note->unread = false;
+                           note->refused = false;
+                       }
+                   },
+                   [this](const ev::LeftAsZeros& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->zeros = true;
+                       }
+                   },
+                   [this](const ev::NotWritten& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->unread = true;
+                       }
+                   },
+                   [this](const ev::CannotWrite& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->refused = true;
+                           note->failure = e.failure;
+                       }
+                   },
+                   // What stands is the copy kept, which may be an earlier cut than the last.
+                   [this](const ev::Kept& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->kept = true;
+                           note->refused = false;
+                           note->unread = false;
+                           note->zeros = e.zeros;
+                       }
+                   },
+                   [this](const ev::InputFailed&) { input_failed_ = true; },
+                   [](const auto&) {},
+               },
+               event);
+    inner_.On(event);
 }
 
 // Names come from the recipes, so they are few and short; one that does not

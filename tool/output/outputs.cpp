@@ -12,6 +12,8 @@ using output::kMaxNames;
 struct KeptFile {
     const char* name = nullptr;
     bool kept = false;  // bytes are here; a name may pass MayWrite before it is kept
+    bool zeros = false;  // they hold zeros where nothing arrived
+    int image = 0;       // cut from this image
     std::size_t size = 0;
     std::uint8_t* bytes = nullptr;  // room for the name's longest file, in `kept_bytes`
     std::size_t room = 0;
@@ -38,7 +40,7 @@ KeptFile* Find(const char* name) {
 
 void Fail(RunEvents& events, PendingFile& pending, const WriteFailure& failure) {
     Abandon(pending);
-    events.CannotWrite(pending.name, failure);
+    events.On(ev::CannotWrite{.name = pending.name, .failure = failure});
 }
 
 }  // namespace
@@ -47,16 +49,17 @@ void PrepareOutputs() {
     PrepareFiles();
 }
 
-bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure) {
+void NoteInput(os::FileHandle input) {
+    input_id = IdOf(input);
+}
+
+bool MayWrite(const char* name, WriteFailure& failure) {
     if (Find(name) != nullptr) {
         return true;
     }
     if (file_count == kMaxNames) {
         failure = {};  // a name of no recipe; none comes here
         return false;
-    }
-    if (file_count == 0) {
-        input_id = IdOf(input);
     }
     PendingFile looked;
     if (!Examine(name, input_id, looked, failure)) {
@@ -72,14 +75,21 @@ bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure) {
     return true;
 }
 
-void KeepFile(const char* name, std::span<const std::uint8_t> bytes) {
+KeptCopy KeepFile(const char* name, std::span<const std::uint8_t> bytes, int image, bool zeros) {
     KeptFile* file = Find(name);
     if (file == nullptr) {
-        return;  // MayWrite said no
+        return {.image = image, .why = Standing::First};  // MayWrite said no; none comes here
     }
+    if (file->kept && !file->zeros && zeros) {
+        return {.image = file->image, .why = Standing::WholeOverZeros};  // (departure) the whole copy stands
+    }
+    const Standing why = file->kept ? Standing::Later : Standing::First;
     file->size = std::min(bytes.size(), file->room);
     std::copy_n(bytes.data(), file->size, file->bytes);
     file->kept = true;
+    file->zeros = zeros;
+    file->image = image;
+    return {.image = image, .why = why};
 }
 
 bool CommitOutputs(RunEvents& events) {
@@ -122,7 +132,7 @@ bool CommitOutputs(RunEvents& events) {
         }
         if (alive[i]) {
             renamed_any = true;
-            events.Kept(pending[i].name);
+            events.On(ev::Kept{.name = pending[i].name, .image = files[i].image, .zeros = files[i].zeros});
         } else {
             all_written = false;
         }
@@ -130,7 +140,7 @@ bool CommitOutputs(RunEvents& events) {
     char folder[kFolderNameRoom];
     WriteFailure failure;
     if (renamed_any && !FlushFolder(folder, failure)) {
-        events.FolderNotFlushed(folder, failure);
+        events.On(ev::FolderNotFlushed{.folder = folder, .failure = failure});
         all_written = false;
     }
     file_count = 0;

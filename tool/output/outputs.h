@@ -80,16 +80,26 @@ inline constexpr std::size_t kKeptBytes = KeptBytes();
 // the temporary files of a commit in progress.
 void PrepareOutputs();
 
+// Once, when the input is open: the file the outputs must never be.
+void NoteInput(os::FileHandle input);
+
 // When a step is about to cut `name`: false, with the reason, when the name
 // cannot take a file (something other than a file or a link stands there,
-// or it is `input`, the D88 file being read). A name that passed once in a
-// run is not looked at again until the commit.
-bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure);
+// or it is the input). A name that passed once in a run is not looked at
+// again until the commit.
+bool MayWrite(const char* name, WriteFailure& failure);
 
-// Keeps `bytes` as the file `name` is to hold; a later cut of the same name
-// replaces them. `name` must have passed MayWrite in this run, and must live
-// as long as the run (the recipes' names do).
-void KeepFile(const char* name, std::span<const std::uint8_t> bytes);
+// Which copy of a name stands after a cut.
+struct KeptCopy {
+    int image;     // the image it was cut from
+    Standing why;  // why that one
+};
+
+// Keeps `bytes`, cut from image `image`, as the file `name` is to hold: the
+// last copy of a name wins, except that one with zeros in it does not
+// replace a whole one. `name` must have passed MayWrite in this run, and
+// must live as long as the run (the recipes' names do).
+KeptCopy KeepFile(const char* name, std::span<const std::uint8_t> bytes, int image, bool zeros);
 
 // At the end of the run, however it ends: puts every name kept in place, in
 // the order each was first cut, and tells `events` of each one, in the
