@@ -95,8 +95,7 @@ std::size_t OwnBytes(const Pieces& map, const Slice& slice) {
     return own;
 }
 
-// Tells where each piece of the file came from, then which of its bytes are
-// zeros, adjacent zeros of one reason as one range.
+// Tells where each piece of the file came from.
 void ReportPieces(const Pieces& map, RunEvents& events, const Slice& slice, std::uint8_t usual_status) {
     for (std::size_t i = 0; i < map.count; ++i) {
         const Piece part = Clip(map.pieces[i], slice.offset, slice.End());
@@ -115,6 +114,10 @@ void ReportPieces(const Pieces& map, RunEvents& events, const Slice& slice, std:
         piece.marks.status_usual = part.end != ChunkEnd::Absent && part.marks.status == usual_status;
         events.On(piece);
     }
+}
+
+// Tells which of the file's bytes are zeros, adjacent zeros of one reason as one range.
+void ReportZeros(const Pieces& map, RunEvents& events, const Slice& slice) {
     ev::LeftAsZeros zeros = {.name = slice.name, .from = 0, .to = 0, .why = Shortfall::SectorMissing};
     for (std::size_t i = 0; i < map.count; ++i) {
         const Piece part = Clip(map.pieces[i], slice.offset, slice.End());
@@ -170,6 +173,7 @@ bool NothingOwn(Workspace& workspace, RunEvents& events, const RecipeRun& run, c
 void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice) {
     events.On(ev::Cutting{.name = slice.name, .bytes = {workspace.assembly + slice.offset, slice.length}});
     ReportPieces(workspace.pieces, events, slice, run.usual_status);
+    ReportZeros(workspace.pieces, events, slice);
 }
 
 bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
