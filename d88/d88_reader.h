@@ -36,8 +36,8 @@ inline constexpr std::size_t kHeaderSize = kTrackTable.End();
 static_assert(kHeaderSize == 688, "the track table ends the header");
 
 // A sector record: this header, then its data.
-inline constexpr Field kId = {.offset = 0, .size = 4};                             // C, H, R, N
-inline constexpr Field kSectorCount = {.offset = kId.End(), .size = 2};            // sectors on this track
+inline constexpr Field kId = {.offset = 0, .size = 4};                   // C, H, R, N
+inline constexpr Field kSectorCount = {.offset = kId.End(), .size = 2};  // sectors on this track
 inline constexpr Field kDensity = {.offset = kSectorCount.End(), .size = 1};
 inline constexpr Field kDeletedMark = {.offset = kDensity.End(), .size = 1};  // 0 normal, else deleted data
 inline constexpr Field kStatus = {.offset = kDeletedMark.End(), .size = 1};   // as the controller returned it
@@ -141,8 +141,7 @@ public:
     // a failed file stops it. The first `skip` bytes of the run are found
     // but not placed: `dest` receives the run from byte `skip` on. At most
     // kMaxRunChunks chunks are read.
-    RunRead ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
-                        std::size_t skip = 0);
+    RunRead ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total, std::size_t skip = 0);
     TrackState StateOf(int t) const;
     // Writes the C, H, R, N of the track's sectors, in stored order, as 4-byte
     // records; returns the bytes written, at most `capacity`.

@@ -24,9 +24,9 @@ enum class ChunkEnd {
 // What a sector's record says of it. Told, never acted on: the bytes cut
 // and the exit status are the same whatever it says.
 struct SectorMarks {
-    std::uint8_t status = 0;     // as the controller returned it when the disk was dumped
-    bool status_usual = false;   // set by the tool: every whole disk of the image's format carries it here
-    bool deleted = false;        // the deleted-data mark
+    std::uint8_t status = 0;    // as the controller returned it when the disk was dumped
+    bool status_usual = false;  // set by the tool: every whole disk of the image's format carries it here
+    bool deleted = false;       // the deleted-data mark
     std::uint16_t data_size = 0;
     bool size_differs = false;   // the data size is not the one the size code stands for
     int copies = 0;              // records of this ID on the track; 0 for an absent sector

@@ -52,7 +52,7 @@ std::string Q(const std::string& text) {
 }
 // Bytes for a cutting event of any size: only the size is told.
 std::span<const std::uint8_t> AnyBytes(std::size_t size) {
-    static const Buffer kRoom(64 * 1024);
+    static const Buffer kRoom(std::size_t{64} * 1024);
     return {kRoom.data(), size};
 }
 std::optional<DiskKind> KindOf(KnownDisk disk) {
@@ -87,7 +87,9 @@ std::string CutShortEvent(int image) {
 std::string FinishedEvent(int status) {
     return JsonOf(ev::Finished{.status = status});
 }
-const std::string kImagesNotExamined = JsonOf(ev::ImagesNotExamined{});
+std::string ImagesNotExaminedEvent() {
+    return JsonOf(ev::ImagesNotExamined{});
+}
 
 // Whether `event` is one of type `type`.
 bool OfType(const std::string& event, const char* type) {
@@ -136,8 +138,7 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 std::vector<std::string> Only(const std::vector<std::string>& events, std::initializer_list<const char*> types) {
     std::vector<std::string> kept;
     for (const std::string& event : events) {
-        if (std::any_of(types.begin(), types.end(),
-                        [&](const char* type) { return OfType(event, type); })) {
+        if (std::any_of(types.begin(), types.end(), [&](const char* type) { return OfType(event, type); })) {
             kept.push_back(event);
         }
     }
@@ -289,7 +290,7 @@ TEST(Events, ImagesPastThe64thAreToldAsNotExamined) {
             expected.push_back(UnknownEvent(i));
         }
         if (c.more) {
-            expected.push_back(kImagesNotExamined);
+            expected.push_back(ImagesNotExaminedEvent());
         }
         expected.push_back(FinishedEvent(0));
         EXPECT_EQ(Story(run.events), expected);
@@ -306,10 +307,10 @@ TEST(Events, RunStoppedEarlyDoesNotTellOfImagesPastThe64th) {
     }
     const Recorded run = RunInProcess(file);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.events,
-              (std::vector<std::string>{
-                  JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::EntryZero, .not_examined = 63}),  // the indexed ones
-                  FinishedEvent(1)}));
+    EXPECT_EQ(run.events, (std::vector<std::string>{
+                              JsonOf(ev::UnsupportedFormat{
+                                  .image = 0, .why = TrackFault::EntryZero, .not_examined = 63}),  // the indexed ones
+                              FinishedEvent(1)}));
 }
 
 // The status is the worst of every image's, not the last one's; and an
@@ -361,20 +362,25 @@ TEST(Events, ImagePassedOverTellsWhy) {
     Image beyond_file = beyond_size;
     beyond_file.disk_size = 200000;
     const PassCase cases[] = {
-        {"a listing of no format", PassedOver(),
-         {ListedEvent(0, {{1, 0, 1, 3}}), PassedOverEvent(0, PassOver::UnknownListing, std::nullopt),
-          UnknownEvent(0)}},
-        {"no boot sector", no_boot.Build(),
+        {"a listing of no format",
+         PassedOver(),
+         {ListedEvent(0, {{1, 0, 1, 3}}), PassedOverEvent(0, PassOver::UnknownListing, std::nullopt), UnknownEvent(0)}},
+        {"no boot sector",
+         no_boot.Build(),
          {ListedEvent(0, {{2, 0, 1, 6}}), PassedOverEvent(0, PassOver::NoBootSector, Format::Original),
           UnknownEvent(0)}},
-        {"a boot sector of neither signature", unsigned_disk.Build(),
+        {"a boot sector of neither signature",
+         unsigned_disk.Build(),
          {ListedEvent(0, {{1, 0, 1, 3}, {1, 0, 2, 3}, {1, 0, 3, 3}, {1, 0, 4, 3}, {1, 0, 5, 3}, {1, 0, 6, 2}}),
           PassedOverEvent(0, PassOver::NoSignature, Format::Backup), UnknownEvent(0)}},
-        {"track 2's entry 0, an image after it", Concat({zero_entry.Build(), PassedOver()}),
+        {"track 2's entry 0, an image after it",
+         Concat({zero_entry.Build(), PassedOver()}),
          {JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::EntryZero, .not_examined = 1})}},
-        {"track 2 beyond the disk size", beyond_size.Build(),
+        {"track 2 beyond the disk size",
+         beyond_size.Build(),
          {JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::BeyondDiskSize, .not_examined = 0})}},
-        {"track 2 beyond the end of the file", beyond_file.Build(),
+        {"track 2 beyond the end of the file",
+         beyond_file.Build(),
          {CutShortEvent(0),
           JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::BeyondFileEnd, .not_examined = 0})}},
     };
@@ -447,22 +453,27 @@ struct MarkCase {
 TEST(Events, SectorMarksAreToldNotActedOn) {
     using Track = std::vector<Sector>;
     const MarkCase cases[] = {
-        {"deleted data", [](Sector& s, Track&) { s.deleted = 0x10, s.status = 0x10; },
+        {"deleted data",
+         [](Sector& s, Track&) { s.deleted = 0x10, s.status = 0x10; },
          {.status = 0x10, .deleted = true, .data_size = 1024, .copies = 1}},
         {"ID CRC error", [](Sector& s, Track&) { s.status = 0xA0; }, {.status = 0xA0, .data_size = 1024, .copies = 1}},
-        {"data CRC error", [](Sector& s, Track&) { s.status = 0xB0; },
+        {"data CRC error",
+         [](Sector& s, Track&) { s.status = 0xB0; },
          {.status = 0xB0, .data_size = 1024, .copies = 1}},
         {"no data", [](Sector& s, Track&) { s.status = 0xC0; }, {.status = 0xC0, .data_size = 1024, .copies = 1}},
-        {"no address mark", [](Sector& s, Track&) { s.status = 0xE0; },
+        {"no address mark",
+         [](Sector& s, Track&) { s.status = 0xE0; },
          {.status = 0xE0, .data_size = 1024, .copies = 1}},
         {"no data mark", [](Sector& s, Track&) { s.status = 0xF0; }, {.status = 0xF0, .data_size = 1024, .copies = 1}},
-        {"another controller error", [](Sector& s, Track&) { s.status = 0x20; },
+        {"another controller error",
+         [](Sector& s, Track&) { s.status = 0x20; },
          {.status = 0x20, .data_size = 1024, .copies = 1}},
-        {"more data than its size code", [](Sector& s, Track&) { s.data.resize(1100); },
+        {"more data than its size code",
+         [](Sector& s, Track&) { s.data.resize(1100); },
          {.data_size = 1100, .size_differs = true, .copies = 1}},
-        {"its ID twice, the same bytes", [](Sector& s, Track& t) { t.push_back(s); },
-         {.data_size = 1024, .copies = 2}},
-        {"its ID twice, other bytes", [](Sector& s, Track& t) {
+        {"its ID twice, the same bytes", [](Sector& s, Track& t) { t.push_back(s); }, {.data_size = 1024, .copies = 2}},
+        {"its ID twice, other bytes",
+         [](Sector& s, Track& t) {
              Sector other = s;
              other.data[7] ^= 0x5A;
              t.push_back(other);

@@ -376,9 +376,8 @@ TEST_F(RunReadTest, LastChunkShrinksToWhatRemains) {
 TEST_F(RunReadTest, GoesOnPastAnAbsentSectorWithZerosInItsPlace) {
     reader.SetSectorRange(1, 16);
     // R 6 has N 2, so a run of N 3 finds no R 6 to 8 after R 5: zeros for them.
-    EXPECT_EQ(Run(4, 2, 0, 1, 3, 8192),
-              Concat({image.Data(4, 1), image.Data(4, 2), image.Data(4, 3), image.Data(4, 4), image.Data(4, 5),
-                      Zeros(3072)}));
+    EXPECT_EQ(Run(4, 2, 0, 1, 3, 8192), Concat({image.Data(4, 1), image.Data(4, 2), image.Data(4, 3), image.Data(4, 4),
+                                                image.Data(4, 5), Zeros(3072)}));
     EXPECT_EQ(Run(4, 2, 0, 6, 3, 1024), Zeros(1024));
     reader.SetSectorRange(6, 6);
     EXPECT_EQ(Run(4, 2, 0, 6, 2, 1024), Concat({image.Data(4, 6), image.Data(5, 6)}));
@@ -422,11 +421,22 @@ TEST_F(ReaderTest, EachChunkTellsHowItEnded) {
     reader.SetSectorRange(1, 16);
     using End = ChunkEnd;
     const RunEndCase cases[] = {
-        {"whole, the last chunk no more than the short sector holds", 2, 1, 0, 1, 1624,
+        {"whole, the last chunk no more than the short sector holds",
+         2,
+         1,
+         0,
+         1,
+         1624,
          {{End::Whole, 1024}, {End::Whole, 600}}},
         {"short sector", 2, 1, 0, 1, 2048, {{End::Whole, 1024}, {End::Short, 600}}},
         {"absent sector", 2, 1, 0, 3, 1024, {{End::Absent, 0}}},
-        {"past a short and an absent sector", 2, 1, 0, 2, 3072, {{End::Short, 600}, {End::Absent, 0}, {End::Whole, 1024}}},
+        {"past a short and an absent sector",
+         2,
+         1,
+         0,
+         2,
+         3072,
+         {{End::Short, 600}, {End::Absent, 0}, {End::Whole, 1024}}},
         {"track that is not usable", 9, 4, 1, 1, 1024, {{End::Absent, 0}}},
         {"data cut off by the end of the file", 3, 1, 1, 1, 1024, {{End::Short, 524}}},
     };
@@ -500,8 +510,9 @@ TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
     // A chunk absent past what is skipped leaves zeros.
     Buffer dest(1024, 0xEE);
     const D88Reader::RunRead run = reader.ReadSectors(7, 3, 1, 4, 3, dest.data(), 4096, 3072);  // no track 8 R 1 of N 3
-    EXPECT_EQ(Seen(run), (std::vector<ChunkSeen>{{ChunkEnd::Whole, 1024}, {ChunkEnd::Whole, 1024},
-                                                 {ChunkEnd::Absent, 0}, {ChunkEnd::Absent, 0}}));
+    EXPECT_EQ(Seen(run),
+              (std::vector<ChunkSeen>{
+                  {ChunkEnd::Whole, 1024}, {ChunkEnd::Whole, 1024}, {ChunkEnd::Absent, 0}, {ChunkEnd::Absent, 0}}));
     EXPECT_EQ(dest, Zeros(1024));
 }
 

@@ -53,6 +53,9 @@ std::string Written(int count) {
 }
 constexpr char kZerosHead[] =
     "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n";
+constexpr char kMarkedHead[] =
+    "イメージが印を付けたセクターから切り出したファイル (中身は読めたとおり) / Files cut from sectors the image marks "
+    "(their bytes are as read):\n";
 constexpr char kNotWrittenHead[] = "書き込まなかったファイル / Files not written:\n";
 constexpr char kNothingRead[] = "読めたセクターがありません / none of its sectors could be read\n";
 constexpr char kNoKnownDisk[] =
@@ -101,6 +104,41 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
                  e.On(ev::Finished{.status = 2});
              },
          .shown = Written(1)},
+        // What the image marks is told for the copy that stands, not for one that did not replace it.
+        {.name = "a file from a sector the image marks",
+         .run =
+             [](RunEvents& e) {
+                 const SectorMarks crc = {.status = 0xB0, .data_size = 1024, .copies = 1};
+                 for (int image : {0, 1}) {
+                     Cut(e, "MUS00");
+                     e.On(ev::PieceRead{.name = "MUS00",
+                                        .from = 0,
+                                        .to = 3,
+                                        .held = 3,
+                                        .at = {},
+                                        .sector_from = 0,
+                                        .end = ChunkEnd::Whole,
+                                        .marks = crc});
+                     e.On(ev::CopyChosen{.name = "MUS00",
+                                         .image = image,
+                                         .standing = 0,
+                                         .why = image == 0 ? Standing::First : Standing::WholeOverZeros});
+                 }
+                 Cut(e, "MUS01");
+                 e.On(ev::PieceRead{.name = "MUS01",
+                                    .from = 0,
+                                    .to = 3,
+                                    .held = 3,
+                                    .at = {},
+                                    .sector_from = 0,
+                                    .end = ChunkEnd::Whole,
+                                    .marks = {.status = 0xB0, .status_usual = true}});
+                 e.On(ev::CopyChosen{.name = "MUS01", .image = 0, .standing = 0, .why = Standing::First});
+                 Keep(e, "MUS00");
+                 Keep(e, "MUS01");
+                 e.On(ev::Finished{.status = 0});
+             },
+         .shown = Written(2) + kMarkedHead + "  MUS00\n"},
         {.name = "names refused, each with its reason",
          .run =
              [](RunEvents& e) {

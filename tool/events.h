@@ -44,9 +44,9 @@ struct WriteFailure {
 
 // Why an image's format track cannot be used.
 enum class TrackFault {
-    EntryZero,         // its track-table entry is 0
-    BeyondDiskSize,    // its entry lies beyond the image's disk size
-    BeyondFileEnd,     // its first record lies beyond the end of the file
+    EntryZero,       // its track-table entry is 0
+    BeyondDiskSize,  // its entry lies beyond the image's disk size
+    BeyondFileEnd,   // its first record lies beyond the end of the file
 };
 
 // Why a recognised-format image was not one of the known disks, or a
@@ -59,8 +59,8 @@ enum class PassOver {
 
 // Which image's copy of a name stands, as each copy is cut.
 enum class Standing {
-    First,         // the first copy of the name in this run
-    Later,         // the latest copy replaces the one before
+    First,           // the first copy of the name in this run
+    Later,           // the latest copy replaces the one before
     WholeOverZeros,  // this copy has zeros, an earlier one of this run is whole: the whole one stands
 };
 
@@ -81,20 +81,33 @@ namespace ev {
 
 // The command line did not give exactly one path; `program` is the name
 // the program was run by.
-struct BadCommandLine { const char* program; };
+struct BadCommandLine {
+    const char* program;
+};
 struct CannotOpen {};
 // The one argument asked for the usage and a summary (--help), or for the
 // version (--version); nothing else happens in such a run.
-struct Help { const char* program; };
+struct Help {
+    const char* program;
+};
 struct Version {};
 // Image `image` (0-based) was looked at: one of the known disks, or none.
-struct Examined { int image; std::optional<DiskKind> disk; };
+struct Examined {
+    int image;
+    std::optional<DiskKind> disk;
+};
 // Image `image` has no usable format track; the run stops there, and
 // `not_examined` indexed images after it are not looked at.
-struct UnsupportedFormat { int image; TrackFault why; int not_examined; };
+struct UnsupportedFormat {
+    int image;
+    TrackFault why;
+    int not_examined;
+};
 // The file ends before image `image`'s header says the image does, as a
 // download cut short does: what lies past the end reads as absent.
-struct ImageCutShort { int image; };
+struct ImageCutShort {
+    int image;
+};
 // The file holds at least one more whole image header after the last image
 // that could be indexed (the 64th): those images were passed over.
 struct ImagesNotExamined {};
@@ -106,10 +119,16 @@ struct TrackListed {
 };
 // Image `image` is none of the known disks, for `why`; `format` when its
 // listing matched one.
-struct PassedOver { int image; PassOver why; std::optional<Format> format; };
+struct PassedOver {
+    int image;
+    PassOver why;
+    std::optional<Format> format;
+};
 // A step's run of sectors did not arrive whole, for this reason; the
 // console's one line for every such run.
-struct RunFellShort { Shortfall why; };
+struct RunFellShort {
+    Shortfall why;
+};
 // Where a piece of the file `name` came from: bytes [from, to) of the file,
 // of which the first `held` came from sector `at`, starting at byte
 // `sector_from` of its data; the rest are zeros. `end` is how that chunk of
@@ -125,35 +144,62 @@ struct PieceRead {
     SectorMarks marks;
 };
 // A file is being cut, with these bytes.
-struct Cutting { const char* name; std::span<const std::uint8_t> bytes; };
+struct Cutting {
+    const char* name;
+    std::span<const std::uint8_t> bytes;
+};
 // Bytes [from, to) of the file just cut are zeros: they could not be read,
 // for this reason. Adjacent zeros of one reason are one range.
-struct LeftAsZeros { const char* name; std::size_t from; std::size_t to; Shortfall why; };
+struct LeftAsZeros {
+    const char* name;
+    std::size_t from;
+    std::size_t to;
+    Shortfall why;
+};
 // None of the file's own bytes arrived, so it was not cut; a file of that
 // name stays as it was.
-struct NotWritten { const char* name; };
+struct NotWritten {
+    const char* name;
+};
 // The copy of `name` cut from image `image` was kept or not: the copy from
 // `standing` now stands, for `why`.
-struct CopyChosen { const char* name; int image; int standing; Standing why; };
-struct CannotWrite { const char* name; WriteFailure failure; };
+struct CopyChosen {
+    const char* name;
+    int image;
+    int standing;
+    Standing why;
+};
+struct CannotWrite {
+    const char* name;
+    WriteFailure failure;
+};
 // The copy of `name` cut from image `image` now stands at that name;
 // `zeros` when it holds zeros where nothing arrived.
-struct Kept { const char* name; int image; bool zeros; };
+struct Kept {
+    const char* name;
+    int image;
+    bool zeros;
+};
 // The folder the files were renamed into could not be flushed: the renames
 // may not survive a power cut.
-struct FolderNotFlushed { const char* folder; WriteFailure failure; };
+struct FolderNotFlushed {
+    const char* folder;
+    WriteFailure failure;
+};
 // The input failed while it was read; the run stops.
 struct InputFailed {};
 // The run ends with this exit status.
-struct Finished { int status; };
+struct Finished {
+    int status;
+};
 
 }  // namespace ev
 
-using Event = std::variant<ev::BadCommandLine, ev::CannotOpen, ev::Help, ev::Version, ev::Examined,
-                           ev::UnsupportedFormat, ev::ImageCutShort, ev::ImagesNotExamined, ev::TrackListed,
-                           ev::PassedOver, ev::RunFellShort, ev::PieceRead, ev::Cutting, ev::LeftAsZeros,
-                           ev::NotWritten, ev::CopyChosen, ev::CannotWrite, ev::Kept, ev::FolderNotFlushed,
-                           ev::InputFailed, ev::Finished>;
+using Event =
+    std::variant<ev::BadCommandLine, ev::CannotOpen, ev::Help, ev::Version, ev::Examined, ev::UnsupportedFormat,
+                 ev::ImageCutShort, ev::ImagesNotExamined, ev::TrackListed, ev::PassedOver, ev::RunFellShort,
+                 ev::PieceRead, ev::Cutting, ev::LeftAsZeros, ev::NotWritten, ev::CopyChosen, ev::CannotWrite, ev::Kept,
+                 ev::FolderNotFlushed, ev::InputFailed, ev::Finished>;
 
 // Where a run's events go. Each edge takes the ones it has words for and
 // passes over the rest.
@@ -183,3 +229,5 @@ template <typename... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;

@@ -1,7 +1,9 @@
 // What a run came to, from its events alone: each known disk with the files
 // it gave (their bytes, and which parts are zeros) and those it did not
 // write; which file stands at each name at the end; and why the run stopped,
-// if it did. The view makes its words from this.
+// if it did. The view makes its words from this. The evidence events (the
+// pieces of each file, the image's marks, why an image was passed over) are
+// gathered here too, for the view to draw from.
 'use strict';
 
 const Report = (() => {
@@ -11,7 +13,9 @@ const Report = (() => {
 
   function of(events, input) {
     const report = {
-      disks: [],  // {image, format, disk, files: [{name, bytes, zeros, unwritten, disk}], notWritten: [{name, why}]}
+      // {image, format, disk, files: [{name, bytes, zeros, pieces, unwritten, disk}], notWritten: [{name, why}]}
+      disks: [],
+      passedOver: [],  // {image, why, format, ids}: the images that are no known disk, and why
       examined: 0,
       unsupportedImage: null,
       cutShort: false,
@@ -23,7 +27,10 @@ const Report = (() => {
       isZip: startsWithZip(input),
     };
     let disk = null;
+    let current = null;  // the file whose pieces come next
     const lastCut = new Map();  // name -> the file cut last under it
+    const standing = new Map();  // name -> the copy that stands: a damaged one never replaces a whole one
+    const listed = new Map();  // image -> the IDs its track 2 listed
     for (const event of events) {
       switch (event.type) {
         case 'examined':
@@ -35,11 +42,27 @@ const Report = (() => {
           }
           break;
         case 'cutting': {
-          const file = { name: event.name, bytes: event.bytes, zeros: [], unwritten: null, disk };
+          const file = { name: event.name, bytes: event.bytes, zeros: [], pieces: [], unwritten: null, disk };
           disk?.files.push(file);
           lastCut.set(event.name, file);
+          current = file;
           break;
         }
+        case 'piece':
+          current?.pieces.push(event);
+          break;
+        case 'copyChosen':
+          if (event.standing === event.image) {
+            standing.set(event.name, lastCut.get(event.name));
+          }
+          break;
+        case 'trackListed':
+          listed.set(event.image, event.ids);
+          break;
+        case 'passedOver':
+          report.passedOver.push({ image: event.image, why: event.why, format: event.format,
+            ids: listed.get(event.image) ?? [] });
+          break;
         case 'leftAsZeros': {
           // Ranges that meet, for the same reason, are told as one.
           const zeros = lastCut.get(event.name)?.zeros;
@@ -53,6 +76,7 @@ const Report = (() => {
         }
         case 'notWritten':
           disk?.notWritten.push({ name: event.name, why: null });
+          current = null;
           break;
         case 'cannotWrite': {
           const file = lastCut.get(event.name);
@@ -63,7 +87,7 @@ const Report = (() => {
           break;
         }
         case 'kept':
-          report.kept.set(event.name, lastCut.get(event.name));
+          report.kept.set(event.name, standing.get(event.name) ?? lastCut.get(event.name));
           break;
         case 'runFellShort':
           report.shortfalls++;
@@ -91,6 +115,11 @@ const Report = (() => {
     }
     return report;
   }
+
+  // Whether a piece came from a sector whose record says what a whole disk
+  // of its format does not ('normal' already folds in what the format carries).
+  const markedPiece = (piece) => piece.status !== 'normal' || piece.deleted || piece.copiesDiffer ||
+    (piece.sizeDiffers && piece.end === 'whole');
 
   const zeroBytes = (file) => file.zeros.reduce((sum, part) => sum + (part.to - part.from), 0);
   const allFiles = (report) => report.disks.flatMap((disk) => disk.files);
@@ -134,8 +163,12 @@ const Report = (() => {
     if (notWritten > 0) {
       problem('notWrittenCount', notWritten);
     }
+    const marked = [...report.kept.values()].filter((file) => file?.pieces.some(markedPiece)).length;
     if (!said.some((s) => s.problem)) {
       said.unshift({ key: 'allWhole', args: [], problem: false });
+    }
+    if (marked > 0) {
+      said.push({ key: 'marked', args: [marked], problem: false });
     }
     const explained = said.some((s) => s.problem) || report.status === 0;
     if (report.status !== null && (![0, 1, 2].includes(report.status) || !explained)) {

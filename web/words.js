@@ -40,6 +40,10 @@ const Words = (() => {
     withZeros: (n) => (n === 1 ? '1 file has zeros where its sectors could not be read.' :
       `${n} files have zeros where their sectors could not be read.`),
     notWrittenCount: (n) => (n === 1 ? '1 file was not written.' : `${n} files were not written.`),
+    marked: (n) => (n === 1 ? '1 file holds sectors the disk image itself marks (a CRC error, a deleted mark); ' +
+      'its bytes are as the image holds them.' :
+      `${n} files hold sectors the disk image itself marks (a CRC error, a deleted mark); ` +
+      'their bytes are as the image holds them.'),
     cutShort: 'The file is shorter than its own headers say: perhaps its download did not finish. ' +
       'What it holds was read.',
     notExamined: `The file holds more than ${MOST_IMAGES} images; only the first ${MOST_IMAGES} were examined.`,
@@ -136,6 +140,8 @@ const Words = (() => {
     allWhole: 'すべてのファイルを欠けなく読めました。',
     withZeros: (n) => `${n} つのファイルに、セクターを読めなかったため 0 で埋めた部分があります。`,
     notWrittenCount: (n) => `${n} つのファイルは書き出していません。`,
+    marked: (n) => `${n} つのファイルに、ディスクイメージ自身が印（CRC エラーや削除の印）を付けたセクターがあります。` +
+      '中身はイメージにあるとおりです。',
     cutShort: 'ファイルがヘッダーに書かれた大きさより短くなっています。ダウンロードが途中で終わったのかもしれません。' +
       'ファイルにある部分は読みました。',
     notExamined: `ファイルには ${MOST_IMAGES} 個を超えるイメージがあります。調べたのは先頭の ${MOST_IMAGES} 個だけです。`,

@@ -71,6 +71,19 @@ void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value)
     lines.Line(std::span(pieces, Cut(text.utf8, value, pieces)));
 }
 
+namespace {
+
+// Whether a piece came from a sector whose record says what a whole disk of
+// its format does not: an unusual status, a deleted mark, more data than its
+// size code, or copies of its ID that differ.
+bool Marked(const ev::PieceRead& piece) {
+    const SectorMarks& m = piece.marks;
+    const bool longer = m.size_differs && piece.end == ChunkEnd::Whole;
+    return (m.status != 0 && !m.status_usual) || m.deleted || longer || m.copies_differ;
+}
+
+}  // namespace
+
 // Notes what the summary needs, then hands the event on.
 void WindowSummary::On(const Event& event) {
     std::visit(Overloaded{
@@ -83,6 +96,20 @@ void WindowSummary::On(const Event& event) {
                            note->zeros = false;
                            note->unread = false;
                            note->refused = false;
+                           note->cut_marked = false;
+                       }
+                   },
+                   [this](const ev::PieceRead& e) {
+                       FileNote* note = Note(e.name);
+                       if (note != nullptr && Marked(e)) {
+                           note->cut_marked = true;
+                       }
+                   },
+                   // A damaged cut that does not replace a whole one leaves that one's marks.
+                   [this](const ev::CopyChosen& e) {
+                       FileNote* note = Note(e.name);
+                       if (note != nullptr && e.why != Standing::WholeOverZeros) {
+                           note->marked = note->cut_marked;
                        }
                    },
                    [this](const ev::LeftAsZeros& e) {
@@ -160,13 +187,14 @@ std::size_t KeptCount(FileNotes notes) {
         std::count_if(notes.begin(), notes.end(), [](const WindowSummary::FileNote& note) { return note.kept; }));
 }
 
-// The names put in place with zeros in them, on one line: "  MUS03 MUS04".
-void ShowZeros(WindowLines& lines, FileNotes notes) {
+// The names put in place that `which` picks, under `head`, on one line: "  MUS03 MUS04".
+void ShowNames(WindowLines& lines, FileNotes notes, const msg::Text& head,
+               bool (*which)(const WindowSummary::FileNote&)) {
     std::string_view pieces[WindowSummary::kMaxNames * 2 + 1];
     std::size_t count = 0;
     pieces[count++] = kListIndent;
     for (const WindowSummary::FileNote& note : notes) {
-        if (note.kept && note.zeros) {
+        if (note.kept && which(note)) {
             if (count > 1) {
                 pieces[count++] = kNameGap;
             }
@@ -176,7 +204,7 @@ void ShowZeros(WindowLines& lines, FileNotes notes) {
     if (count == 1) {
         return;
     }
-    ShowText(lines, msg::kZerosHead);
+    ShowText(lines, head);
     pieces[count++] = kLineEnd;
     lines.Line(std::span(pieces, count));
 }
@@ -225,7 +253,8 @@ void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
         std::array<char, kNumberRoom> digits{};
         ShowText(lines, msg::kFilesWritten, Number(static_cast<long long>(kept), digits));
     }
-    ShowZeros(lines, notes);
+    ShowNames(lines, notes, msg::kZerosHead, [](const WindowSummary::FileNote& note) { return note.zeros; });
+    ShowNames(lines, notes, msg::kMarkedHead, [](const WindowSummary::FileNote& note) { return note.marked; });
     const bool folder_refused = kept == 0 && summary.FolderRefusedAll();
     if (folder_refused) {
         ShowText(lines, msg::kFolderNotWritable);

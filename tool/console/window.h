@@ -44,10 +44,12 @@ public:
     // What became of one name, by its last cut.
     struct FileNote {
         char name[kNameRoom] = {};
-        bool kept = false;     // a cut of it stands at its name
-        bool zeros = false;    // its last cut holds zeros where sectors were missing
-        bool unread = false;   // its last cut had nothing to read
-        bool refused = false;  // its last cut could not be put in place
+        bool kept = false;        // a cut of it stands at its name
+        bool zeros = false;       // its last cut holds zeros where sectors were missing
+        bool unread = false;      // its last cut had nothing to read
+        bool refused = false;     // its last cut could not be put in place
+        bool marked = false;      // the copy that stands came from sectors the image marks
+        bool cut_marked = false;  // its last cut did
         WriteFailure failure;
     };
 

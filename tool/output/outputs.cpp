@@ -11,7 +11,7 @@ using output::kMaxNames;
 
 struct KeptFile {
     const char* name = nullptr;
-    bool kept = false;  // bytes are here; a name may pass MayWrite before it is kept
+    bool kept = false;   // bytes are here; a name may pass MayWrite before it is kept
     bool zeros = false;  // they hold zeros where nothing arrived
     int image = 0;       // cut from this image
     std::size_t size = 0;
