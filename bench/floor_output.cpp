@@ -16,12 +16,14 @@ void PrepareOutputs() {}
 
 void NoteInput(os::FileHandle /*input*/) {}
 
-bool MayWrite(const char* /*name*/, WriteFailure& /*failure*/) {
+bool MayWrite(KeptFiles& kept, std::size_t slot, const char* name, WriteFailure& /*failure*/) {
+    kept.files[slot].name = name;
     return true;
 }
 
-KeptCopy KeepFile(const char* name, std::span<const std::uint8_t> bytes, int image, bool /*zeros*/) {
-    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<std::uint8_t> /*room*/,
+                  std::span<const std::uint8_t> bytes, int image, bool /*zeros*/) {
+    const int fd = open(kept.files[slot].name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
     if (fd >= 0) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
         static_cast<void>(written);  // the floor counts the calls, not their outcome
@@ -30,6 +32,6 @@ KeptCopy KeepFile(const char* name, std::span<const std::uint8_t> bytes, int ima
     return {.image = image, .why = Standing::Later};
 }
 
-bool CommitOutputs(RunEvents& /*events*/) {
+bool CommitOutputs(KeptFiles& /*kept*/, RunEvents& /*events*/) {
     return true;
 }

@@ -223,7 +223,7 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
 int RunD88Cut(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
     int status = WalkImages(argc, argv, workspace, events);
     // However the walk ended, the files cut stay: all are put in place now.
-    if (!CommitOutputs(events) && status == kExitDone) {
+    if (!CommitOutputs(workspace.kept, events) && status == kExitDone) {
         status = kExitStepFailed;
     }
     events.On(ev::Finished{.status = status});

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tool/output/outputs.h"
+#include "tool/workspace.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ RunRead ReadRun(Workspace& workspace, RunEvents& events, const Step& step, std::
 
 // The file `name` is bytes [offset, offset + length) of the assembly area.
 struct Slice {
+    FileName file;
     const char* name;
     std::size_t offset;
     std::size_t length;
@@ -140,11 +142,15 @@ void ReportZeros(const Pieces& map, RunEvents& events, const Slice& slice) {
     }
 }
 
+Slice SliceOf(const Step& step) {
+    return {.file = step.file, .name = TextOf(step.file), .offset = step.offset, .length = step.length};
+}
+
 // Whether the name can take the file; reports it when not.
-bool MayWriteOutput(RunEvents& events, const char* name) {
+bool MayWriteOutput(Workspace& workspace, RunEvents& events, const Slice& slice) {
     WriteFailure failure;
-    if (!MayWrite(name, failure)) {
-        events.On(ev::CannotWrite{.name = name, .failure = failure});
+    if (!MayWrite(workspace.kept, IndexOf(slice.file), slice.name, failure)) {
+        events.On(ev::CannotWrite{.name = slice.name, .failure = failure});
         return false;
     }
     return true;
@@ -153,7 +159,10 @@ bool MayWriteOutput(RunEvents& events, const char* name) {
 // Keeps the slice as the file its name is to hold, and tells which copy of
 // the name stands now.
 void Keep(Workspace& workspace, RunEvents& events, const Slice& slice, int image, bool zeros) {
-    const KeptCopy kept = KeepFile(slice.name, {workspace.assembly + slice.offset, slice.length}, image, zeros);
+    const std::size_t slot = IndexOf(slice.file);
+    const std::span<std::uint8_t> room(workspace.kept_bytes + kKeptLayout.at[slot], kKeptLayout.room[slot]);
+    const KeptCopy kept =
+        KeepFile(workspace.kept, slot, room, {workspace.assembly + slice.offset, slice.length}, image, zeros);
     events.On(ev::CopyChosen{.name = slice.name, .image = image, .standing = kept.image, .why = kept.why});
 }
 
@@ -184,12 +193,12 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
         return false;
     }
     Overwritten(workspace.pieces, 0, ReadLength(step), read, 0);
-    const Slice slice = {.name = step.file, .offset = step.offset, .length = step.length};
+    const Slice slice = SliceOf(step);
     if (NothingOwn(workspace, events, run, slice)) {
         return false;
     }
     Cut(workspace, events, run, slice);
-    if (!MayWriteOutput(events, step.file)) {
+    if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
     const bool whole = OwnBytes(workspace.pieces, slice) == slice.length;
@@ -209,12 +218,12 @@ bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
 }
 
 bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
-    const Slice slice = {.name = step.file, .offset = step.offset, .length = step.length};
+    const Slice slice = SliceOf(step);
     if (NothingOwn(workspace, events, run, slice)) {
         return false;
     }
     // The name is met before the `cutting` line here and after it in CutToFile; both orders are the console's.
-    if (!MayWriteOutput(events, step.file)) {
+    if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
     Cut(workspace, events, run, slice);

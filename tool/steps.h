@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "tool/areas.h"
 #include "tool/events.h"
-#include "tool/workspace.h"
+
+struct Workspace;
 
 enum class StepKind {
     CutToFile,       // read a run into the assembly area, write a slice of it
@@ -15,9 +17,24 @@ enum class StepKind {
     WriteAssembly,   // write a slice of the assembly area
 };
 
+// The files the recipes write, named by index: the run keeps each name's
+// file in a slot of its own, found without comparing text.
+enum class FileName : std::uint8_t { DRIVER, MUS00, MUS01, MUS02, MUS03, MUS04, MUS05, MUS06, MUS07, None };
+inline constexpr std::size_t kFileNameCount = static_cast<std::size_t>(FileName::None);
+inline constexpr const char* kFileNames[kFileNameCount] = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03",
+                                                           "MUS04",  "MUS05", "MUS06", "MUS07"};
+
+constexpr std::size_t IndexOf(FileName name) {
+    return static_cast<std::size_t>(name);
+}
+
+constexpr const char* TextOf(FileName name) {
+    return name == FileName::None ? "" : kFileNames[IndexOf(name)];
+}
+
 struct Step {
     StepKind kind = StepKind::WriteAssembly;
-    const char* file = nullptr;
+    FileName file = FileName::None;
     SectorAddress at = {};
     std::size_t offset = 0;  // slice start; for a copy, where it lands
     std::size_t from = 0;    // for a copy, where the slice starts in the run
@@ -62,6 +79,19 @@ struct RecipeRun {
     int image = 0;                  // the image's index, for which copy of a name stands
     std::uint8_t usual_status = 0;  // the status every whole disk of its format gives its sectors
 };
+
+// The longest file any recipe of `recipes` writes under `name`.
+constexpr std::size_t LongestFileOf(std::span<const Recipe> recipes, FileName name) {
+    std::size_t longest = 0;
+    for (Recipe recipe : recipes) {
+        for (const Step& step : recipe) {
+            if (step.file == name && step.length > longest) {
+                longest = step.length;
+            }
+        }
+    }
+    return longest;
+}
 
 // Runs every step in order, each to its end; true when none reported a
 // failure. Stops at once when the reader's file fails; that step writes nothing.

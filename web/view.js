@@ -122,8 +122,9 @@
           Words.list(file.zeros.map((part) => say('zeroPart', part.from, part.to, say(part.why)))));
     const standing = report.kept.get(file.name);
     if (standing !== undefined && standing !== file && standing.disk !== null) {
-      what += Words.language === 'ja' ? `。${say('replacedBy', standing.disk.image + 1)}` :
-        `; ${say('replacedBy', standing.disk.image + 1)}`;
+      const later = file.disk === null || standing.disk.image > file.disk.image;
+      what += Words.language === 'ja' ? `。${say('replacedBy', standing.disk.image + 1, later)}` :
+        `; ${say('replacedBy', standing.disk.image + 1, later)}`;
     }
     return what;
   }

@@ -71,7 +71,8 @@ const Words = (() => {
     zeroPart: (from, to, why) => `bytes ${range(from, to)}: ${why}`,
     sectorMissing: 'a sector is missing',
     sectorShort: 'a sector is short',
-    replacedBy: (image) => `a later copy, from image ${image}, is the one in the zip`,
+    replacedBy: (image, later) => (later ? `a later copy, from image ${image}, is the one in the zip` :
+      `the whole copy from image ${image} is the one in the zip`),
     notWritten: 'not written: nothing of it could be read',
     cannotWrite: (why) => `could not be written: ${why}`,
     writeWhy: {
@@ -167,7 +168,8 @@ const Words = (() => {
     zeroPart: (from, to, why) => `${range(from, to)} バイト目：${why}`,
     sectorMissing: 'セクターがありません',
     sectorShort: 'セクターが短すぎます',
-    replacedBy: (image) => `ZIP に入っているのは、後のイメージ ${image} のものです`,
+    replacedBy: (image, later) => (later ? `ZIP に入っているのは、後のイメージ ${image} のものです` :
+      `ZIP に入っているのは、欠けのないイメージ ${image} のものです`),
     notWritten: '書き出していません：何も読めませんでした',
     cannotWrite: (why) => `書き出せませんでした：${why}`,
     writeWhy: {

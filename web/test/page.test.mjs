@@ -73,7 +73,7 @@ const SAYS = {
   },
   'damaged-backup-a-driver': {
     summary: { en: /^1 file has zeros/, ja: /^1 つのファイルに/ },
-    files: { DRIVER: { en: /of which 2,048 are zeros/, ja: /うち 2,048 バイトが 0/ },
+    files: { DRIVER: { en: /of which 1,024 are zeros \(bytes 2,048–3,071/, ja: /うち 1,024 バイトが 0/ },
              MUS00: { en: /whole$/, ja: /欠けなし$/ } },
   },
   'damaged-disk': {
@@ -197,7 +197,8 @@ function compare(c, got, events, language, inputPath = c.input) {
   }
 
   // The zip: what the command line left in an empty folder, each name's
-  // last copy also offered in its disk's part.
+  // standing copy also offered in its disk's part (the last, unless a
+  // damaged one came after a whole one).
   const names = [...c.files.keys()];
   if (names.length === 0) {
     expect(got.zip === null, 'a zip is offered for no files');
@@ -214,8 +215,8 @@ function compare(c, got, events, language, inputPath = c.input) {
     expect([...entries.keys()].join(' ') === names.join(' '), `the zip holds ${[...entries.keys()]}; native ${names}`);
     for (const [name, bytes] of c.files) {
       expect(Buffer.compare(entries.get(name) ?? Buffer.alloc(0), bytes) === 0, `${name} in the zip differs`);
-      const last = got.disks.flatMap((d) => d.files).filter((f) => f.name === name).at(-1);
-      expect(last && Buffer.compare(last.bytes, bytes) === 0, `the last ${name} offered is not the one left`);
+      const offered = got.disks.flatMap((d) => d.files).filter((f) => f.name === name);
+      expect(offered.some((f) => Buffer.compare(f.bytes, bytes) === 0), `no ${name} offered is the one left`);
     }
   } catch (error) {
     problems.push(error.message);
