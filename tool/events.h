@@ -205,6 +205,9 @@ using Event =
 // passes over the rest.
 struct RunEvents {
     virtual void On(const Event& event) = 0;
+    // Whether it wants the evidence (the pieces of each file): an edge that
+    // says nothing of it spares the run the making of those events.
+    virtual bool WantsEvidence() const { return true; }
 
 protected:
     ~RunEvents() = default;
@@ -218,6 +221,7 @@ public:
         first_.On(event);
         second_.On(event);
     }
+    bool WantsEvidence() const override { return first_.WantsEvidence() || second_.WantsEvidence(); }
 
 private:
     RunEvents& first_;

@@ -10,12 +10,6 @@ namespace {
 
 using RunRead = D88Reader::RunRead;
 
-void Append(Pieces& map, const Piece& piece) {
-    if (piece.from < piece.to && map.count < kMaxPieces) {  // always room: see kMaxPieces
-        map.pieces[map.count++] = piece;
-    }
-}
-
 // The part of `piece` that lies in [from, to), none where it does not.
 Piece Clip(const Piece& piece, std::size_t from, std::size_t to) {
     Piece part = piece;
@@ -28,12 +22,21 @@ Piece Clip(const Piece& piece, std::size_t from, std::size_t to) {
 
 // Bytes [from, to) of the assembly area have just been written by `run`,
 // whose byte `skip` landed at `from`: each of its chunks is a piece there
-// now, in place of what was.
+// now, in place of what was. Done in place: only the pieces after the write
+// move, and the record's unused room is never touched.
 void Overwritten(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, std::size_t skip) {
-    const Pieces before = map;
-    map.count = 0;
-    for (std::size_t i = 0; i < before.count; ++i) {
-        Append(map, Clip(before.pieces[i], 0, from));
+    std::size_t first = 0;  // the first piece that ends after `from`
+    while (first < map.count && map.pieces[first].to <= from) {
+        ++first;
+    }
+    std::size_t end = first;  // past the last piece that begins before `to`
+    while (end < map.count && map.pieces[end].from < to) {
+        ++end;
+    }
+    Piece placed[D88Reader::kMaxRunChunks + 2];
+    std::size_t count = 0;
+    if (first < end && map.pieces[first].from < from) {
+        placed[count++] = Clip(map.pieces[first], 0, from);
     }
     std::size_t done = 0;  // where in the run each chunk begins
     for (std::size_t i = 0; i < run.count; ++i) {
@@ -46,12 +49,26 @@ void Overwritten(Pieces& map, std::size_t from, std::size_t to, const RunRead& r
                              .at = chunk.at,
                              .end = chunk.end,
                              .marks = chunk.marks};
-        Append(map, Clip(whole, from, to));
+        const Piece part = Clip(whole, from, to);
+        if (part.from < part.to) {
+            placed[count++] = part;
+        }
         done += chunk.size;
     }
-    for (std::size_t i = 0; i < before.count; ++i) {
-        Append(map, Clip(before.pieces[i], to, before.pieces[i].to));
+    if (first < end && map.pieces[end - 1].to > to) {
+        placed[count++] = Clip(map.pieces[end - 1], to, map.pieces[end - 1].to);
     }
+    const std::size_t tail = map.count - end;
+    const std::size_t room = kMaxPieces - first;  // always enough: see kMaxPieces
+    count = std::min(count, room);
+    const std::size_t kept_tail = std::min(tail, room - count);
+    if (first + count > end) {
+        std::copy_backward(map.pieces + end, map.pieces + end + kept_tail, map.pieces + first + count + kept_tail);
+    } else {
+        std::copy(map.pieces + end, map.pieces + end + kept_tail, map.pieces + first + count);
+    }
+    std::copy_n(placed, count, map.pieces + first);
+    map.count = first + count + kept_tail;
 }
 
 Shortfall WhyShort(ChunkEnd end) {
@@ -87,29 +104,47 @@ struct Slice {
     std::size_t End() const { return offset + length; }
 };
 
+// Where a piece meets the slice, as bytes of the area: [from, to), the
+// sector's bytes up to held_to. Empty where they do not meet.
+struct Meet {
+    std::size_t from;
+    std::size_t to;
+    std::size_t held_to;
+};
+
+Meet MeetOf(const Piece& piece, const Slice& slice) {
+    const std::size_t from = std::max(piece.from, slice.offset);
+    const std::size_t to = std::max(from, std::min(piece.to, slice.End()));
+    return {.from = from, .to = to, .held_to = std::clamp(piece.held_to, from, to)};
+}
+
 // How many of the slice's bytes came from sectors.
 std::size_t OwnBytes(const Pieces& map, const Slice& slice) {
     std::size_t own = 0;
-    for (std::size_t i = 0; i < map.count; ++i) {
-        const Piece part = Clip(map.pieces[i], slice.offset, slice.End());
-        own += part.from < part.to ? part.held_to - part.from : 0;
+    for (std::size_t i = 0; i < map.count && map.pieces[i].from < slice.End(); ++i) {
+        const Meet meet = MeetOf(map.pieces[i], slice);
+        own += meet.held_to - meet.from;
     }
     return own;
 }
 
-// Tells where each piece of the file came from.
+// Tells where each piece of the file came from, to the edges that want it.
 void ReportPieces(const Pieces& map, RunEvents& events, const Slice& slice, std::uint8_t usual_status) {
-    for (std::size_t i = 0; i < map.count; ++i) {
-        const Piece part = Clip(map.pieces[i], slice.offset, slice.End());
-        if (part.from >= part.to) {
+    if (!events.WantsEvidence()) {
+        return;
+    }
+    for (std::size_t i = 0; i < map.count && map.pieces[i].from < slice.End(); ++i) {
+        const Piece& part = map.pieces[i];
+        const Meet meet = MeetOf(part, slice);
+        if (meet.from >= meet.to) {
             continue;
         }
         ev::PieceRead piece = {.name = slice.name,
-                               .from = part.from - slice.offset,
-                               .to = part.to - slice.offset,
-                               .held = part.held_to - part.from,
+                               .from = meet.from - slice.offset,
+                               .to = meet.to - slice.offset,
+                               .held = meet.held_to - meet.from,
                                .at = part.at,
-                               .sector_from = part.sector_from,
+                               .sector_from = part.sector_from + (meet.from - part.from),
                                .end = part.end,
                                .marks = part.marks};
         // Not damage: what every whole disk of this format carries.
@@ -121,21 +156,21 @@ void ReportPieces(const Pieces& map, RunEvents& events, const Slice& slice, std:
 // Tells which of the file's bytes are zeros, adjacent zeros of one reason as one range.
 void ReportZeros(const Pieces& map, RunEvents& events, const Slice& slice) {
     ev::LeftAsZeros zeros = {.name = slice.name, .from = 0, .to = 0, .why = Shortfall::SectorMissing};
-    for (std::size_t i = 0; i < map.count; ++i) {
-        const Piece part = Clip(map.pieces[i], slice.offset, slice.End());
-        if (part.held_to >= part.to) {
+    for (std::size_t i = 0; i < map.count && map.pieces[i].from < slice.End(); ++i) {
+        const Meet meet = MeetOf(map.pieces[i], slice);
+        if (meet.held_to >= meet.to) {
             continue;
         }
-        const std::size_t from = part.held_to - slice.offset;
-        const Shortfall why = WhyShort(part.end);
+        const std::size_t from = meet.held_to - slice.offset;
+        const Shortfall why = WhyShort(map.pieces[i].end);
         if (zeros.to == from && zeros.why == why && zeros.to > zeros.from) {
-            zeros.to = part.to - slice.offset;
+            zeros.to = meet.to - slice.offset;
             continue;
         }
         if (zeros.to > zeros.from) {
             events.On(zeros);
         }
-        zeros = {.name = slice.name, .from = from, .to = part.to - slice.offset, .why = why};
+        zeros = {.name = slice.name, .from = from, .to = meet.to - slice.offset, .why = why};
     }
     if (zeros.to > zeros.from) {
         events.On(zeros);
@@ -168,8 +203,8 @@ void Keep(Workspace& workspace, RunEvents& events, const Slice& slice, int image
 
 // A file none of whose own bytes arrived is not written, whichever kind of
 // step makes it; a name's earlier file stays.
-bool NothingOwn(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice) {
-    if (OwnBytes(workspace.pieces, slice) > 0) {
+bool NothingOwn(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice, std::size_t own) {
+    if (own > 0) {
         return false;
     }
     events.On(ev::NotWritten{.name = slice.name});  // (departure) for files put together from pieces
@@ -194,14 +229,15 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
     }
     Overwritten(workspace.pieces, 0, ReadLength(step), read, 0);
     const Slice slice = SliceOf(step);
-    if (NothingOwn(workspace, events, run, slice)) {
+    const std::size_t own = OwnBytes(workspace.pieces, slice);
+    if (NothingOwn(workspace, events, run, slice, own)) {
         return false;
     }
     Cut(workspace, events, run, slice);
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
-    const bool whole = OwnBytes(workspace.pieces, slice) == slice.length;
+    const bool whole = own == slice.length;
     Keep(workspace, events, slice, run.image, !whole);  // put in place when the run ends
     return read.Whole();
 }
@@ -219,7 +255,8 @@ bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
 
 bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
     const Slice slice = SliceOf(step);
-    if (NothingOwn(workspace, events, run, slice)) {
+    const std::size_t own = OwnBytes(workspace.pieces, slice);
+    if (NothingOwn(workspace, events, run, slice, own)) {
         return false;
     }
     // The name is met before the `cutting` line here and after it in CutToFile; both orders are the console's.
@@ -227,7 +264,7 @@ bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run
         return false;
     }
     Cut(workspace, events, run, slice);
-    const bool whole = OwnBytes(workspace.pieces, slice) == slice.length;
+    const bool whole = own == slice.length;
     Keep(workspace, events, slice, run.image, !whole);  // put in place when the run ends
     return true;
 }

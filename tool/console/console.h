@@ -22,6 +22,7 @@ void Complain(const msg::Text& format, const char* name);
 class ConsoleEvents : public RunEvents {
 public:
     void On(const Event& event) override;
+    bool WantsEvidence() const override { return false; }  // the console has no words for it
 
 private:
     // Where the command line and the page differ: the page is never given
