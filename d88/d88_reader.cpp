@@ -301,7 +301,7 @@ D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std
             read.end = ChunkEnd::FileFailed;
             break;
         }
-        // A bad sector costs its own bytes and no more: the run goes on.
+        // (departure) A bad sector costs its own bytes and no more: the run goes on.
         read.held = sector.data.size;
         read.end = !sector.found ? ChunkEnd::Absent : read.held < chunk ? ChunkEnd::Short : ChunkEnd::Whole;
         const std::size_t from = std::max(done, skip);

@@ -129,6 +129,7 @@ std::size_t OwnBytes(const Pieces& map, const Slice& slice) {
 }
 
 // Tells where each piece of the file came from, to the edges that want it.
+// (departure) The image's own marks are told here, and never acted on.
 void ReportPieces(const Pieces& map, RunEvents& events, const Slice& slice, std::uint8_t usual_status) {
     if (!events.WantsEvidence()) {
         return;
@@ -203,7 +204,8 @@ void Keep(Workspace& workspace, RunEvents& events, const Slice& slice, int image
 
 // A file none of whose own bytes arrived is not written, whichever kind of
 // step makes it; a name's earlier file stays.
-bool NothingOwn(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice, std::size_t own) {
+bool NothingOwn(const Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice,
+                std::size_t own) {
     if (own > 0) {
         return false;
     }

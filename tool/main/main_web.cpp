@@ -19,7 +19,7 @@ public:
     }
 
 private:
-    char json_[kEventJsonRoom];
+    char json_[kEventJsonRoom] = {};
 };
 
 // The one reader and its areas, alive from start to exit.
