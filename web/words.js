@@ -72,7 +72,7 @@ const Words = (() => {
     sectorMissing: 'a sector is missing',
     sectorShort: 'a sector is short',
     replacedBy: (image, later) => (later ? `a later copy, from image ${image}, is the one in the zip` :
-      `the whole copy from image ${image} is the one in the zip`),
+      `an earlier copy with no zeros, from image ${image}, is the one in the zip`),
     notWritten: 'not written: nothing of it could be read',
     cannotWrite: (why) => `could not be written: ${why}`,
     writeWhy: {
@@ -169,7 +169,7 @@ const Words = (() => {
     sectorMissing: 'セクターがありません',
     sectorShort: 'セクターが短すぎます',
     replacedBy: (image, later) => (later ? `ZIP に入っているのは、後のイメージ ${image} のものです` :
-      `ZIP に入っているのは、欠けのないイメージ ${image} のものです`),
+      `ZIP に入っているのは、0 で埋めた部分のない前のイメージ ${image} のものです`),
     notWritten: '書き出していません：何も読めませんでした',
     cannotWrite: (why) => `書き出せませんでした：${why}`,
     writeWhy: {
