@@ -168,16 +168,75 @@ std::uint32_t D88Reader::TrackOffset(int t) const {
     return table.Le32(d88layout::kTrackEntrySize * static_cast<std::size_t>(t));
 }
 
-bool D88Reader::IsUsable(int t) const {
-    if (file == os::kNoFile || image_offset == kNoImage || t < 0 || t >= kTrackCount) {
-        return false;
+D88Reader::TrackState D88Reader::StateOf(int t) const {
+    if (file == os::kNoFile || image_offset == kNoImage || t < 0 || t >= kTrackCount || TrackOffset(t) == 0) {
+        return TrackState::EntryZero;
     }
-    const std::uint32_t offset = TrackOffset(t);
-    return offset != 0 && offset <= disk_size;
+    return TrackOffset(t) <= disk_size ? TrackState::Usable : TrackState::BeyondDiskSize;
 }
 
-// Whether sector (c, h, r, n) is on track t, and its data as it stands in
-// the window, at most `limit` bytes.
+bool D88Reader::IsUsable(int t) const {
+    return StateOf(t) == TrackState::Usable;
+}
+
+namespace {
+
+bool HasId(const std::uint8_t* id, int c, int h, int r, int n) {
+    return id[0] == c && id[1] == h && id[2] == r && id[3] == n;
+}
+
+// Copies' data are compared this many bytes at a time, through a buffer of
+// this size: one of them may have to be read again after the other.
+constexpr std::size_t kCompareStep = 256;
+
+}  // namespace
+
+// Whether the data of two records are the same bytes.
+bool D88Reader::SameData(std::uint64_t a, std::uint16_t a_size, std::uint64_t b, std::uint16_t b_size) {
+    if (a_size != b_size) {
+        return false;
+    }
+    std::uint8_t held[kCompareStep];
+    for (std::size_t done = 0; done < a_size; done += kCompareStep) {
+        const std::size_t step = std::min<std::size_t>(kCompareStep, a_size - done);
+        const Bytes first = Fetch(a + done, step);
+        const std::size_t first_size = first.size;
+        std::copy_n(first.data, first_size, held);
+        const Bytes second = Fetch(b + done, step);
+        if (second.size != first_size || !std::equal(held, held + first_size, second.data)) {
+            return false;
+        }
+        if (first_size < step) {
+            return true;  // both end with the file
+        }
+    }
+    return true;
+}
+
+// Counts the records after the one at `first` that carry the same ID, and
+// whether their data differ from its; `next` is the record after it, the
+// `left` records from there are the rest of the track.
+void D88Reader::CountCopies(std::uint64_t first, std::uint64_t next, std::uint64_t left, int c, int h, int r, int n,
+                            SectorMarks& marks) {
+    std::uint64_t at = next;
+    for (std::uint64_t k = 0; k < left; ++k) {
+        const Bytes header = Fetch(at, kSectorHeaderSize);
+        if (!header.Has(0, kSectorHeaderSize)) {
+            return;
+        }
+        const std::uint16_t size = header.Le16(d88layout::kDataSize.offset);
+        if (HasId(header.data + d88layout::kId.offset, c, h, r, n)) {
+            ++marks.copies;
+            marks.copies_differ = marks.copies_differ ||
+                                  !SameData(first + kSectorHeaderSize, marks.data_size, at + kSectorHeaderSize, size);
+        }
+        at += kSectorHeaderSize + size;
+    }
+}
+
+// Whether sector (c, h, r, n) is on track t, what its record says, and its
+// data as it stands in the window, at most `limit` bytes. Where an ID is
+// stored more than once, the first record is the sector.
 D88Reader::Found D88Reader::FindSector(int t, int c, int h, int r, int n, std::size_t limit) {
     constexpr Found kNotFound = {};
     if (!IsUsable(t)) {
@@ -194,10 +253,20 @@ D88Reader::Found D88Reader::FindSector(int t, int c, int h, int r, int n, std::s
         if (count == 0) {
             return kNotFound;
         }
-        const std::size_t id = d88layout::kId.offset;
-        if (header.Byte(id) == c && header.Byte(id + 1) == h && header.Byte(id + 2) == r && header.Byte(id + 3) == n) {
-            // Data cut short by the end of the file counts only what arrived.
-            return {.found = true, .data = Fetch(at + kSectorHeaderSize, std::min<std::size_t>(size, limit))};
+        if (HasId(header.data + d88layout::kId.offset, c, h, r, n)) {
+            Found found = {.found = true};
+            found.marks = {.status = header.Byte(d88layout::kStatus.offset),
+                           .deleted = header.Byte(d88layout::kDeletedMark.offset) != 0,
+                           .data_size = size,
+                           .size_differs = size != ChunkSize(n),
+                           .copies = 1};
+            if (k + 1 < count) {
+                CountCopies(at, at + kSectorHeaderSize + size, count - k - 1, c, h, r, n, found.marks);
+            }
+            // Last, as the counting may have moved the window. Data cut short
+            // by the end of the file counts only what arrived.
+            found.data = Fetch(at + kSectorHeaderSize, std::min<std::size_t>(size, limit));
+            return found;
         }
         if (k + 1 == count) {
             return kNotFound;
@@ -212,25 +281,36 @@ std::size_t D88Reader::ReadSector(int t, int c, int h, int r, int n, std::uint8_
     return data.size;
 }
 
-std::size_t D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
-                                   std::size_t skip) {
+bool D88Reader::RunRead::Whole() const {
+    return std::all_of(chunks, chunks + count, [](const ChunkRead& chunk) { return chunk.end == ChunkEnd::Whole; });
+}
+
+D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
+                                          std::size_t skip) {
     const std::uint64_t full_chunk = ChunkSize(n);
+    RunRead run;
     std::size_t done = 0;
-    last_run_end = RunEnd::Whole;
-    while (done < total) {
+    while (done < total && run.count < kMaxRunChunks) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(full_chunk, total - done));
         const Found sector = FindSector(t, c, h, r, n, chunk);
-        if (!sector.found) {
-            last_run_end = RunEnd::SectorMissing;
-            return done;
+        ChunkRead& read = run.chunks[run.count++];
+        read.at = {.t = t, .c = c, .h = h, .r = r, .n = n};
+        read.size = chunk;
+        read.marks = sector.marks;
+        if (read_failed) {
+            read.end = ChunkEnd::FileFailed;
+            break;
         }
-        if (!sector.data.Has(0, chunk)) {
-            last_run_end = RunEnd::SectorShort;
-            return done;
+        // (departure) A bad sector costs its own bytes and no more: the run goes on.
+        read.held = sector.data.size;
+        read.end = !sector.found ? ChunkEnd::Absent : read.held < chunk ? ChunkEnd::Short : ChunkEnd::Whole;
+        const std::size_t from = std::max(done, skip);
+        const std::size_t held_end = std::max(done + read.held, from);
+        if (held_end > from) {
+            std::copy_n(sector.data.data + (from - done), held_end - from, dest + (from - skip));
         }
-        if (done + chunk > skip) {
-            const std::size_t from = skip > done ? skip - done : 0;
-            std::copy_n(sector.data.data + from, chunk - from, dest + (done + from - skip));
+        if (done + chunk > held_end) {
+            std::fill(dest + (held_end - skip), dest + (done + chunk - skip), std::uint8_t{0});
         }
         done += chunk;
         if (r == last_sector) {
@@ -247,7 +327,10 @@ std::size_t D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8
             ++r;
         }
     }
-    return done;
+    if (total > std::max(done, skip)) {
+        std::fill(dest + (std::max(done, skip) - skip), dest + (total - skip), std::uint8_t{0});
+    }
+    return run;
 }
 
 std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capacity) {

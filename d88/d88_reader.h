@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "d88/input_file.h"
+#include "d88/sector.h"
 
 // The D88 layout, field by field in file order. Every number is unsigned
 // little-endian; each field begins where the one before it ends.
@@ -35,12 +36,24 @@ inline constexpr std::size_t kHeaderSize = kTrackTable.End();
 static_assert(kHeaderSize == 688, "the track table ends the header");
 
 // A sector record: this header, then its data.
-inline constexpr Field kId = {.offset = 0, .size = 4};                             // C, H, R, N
-inline constexpr Field kSectorCount = {.offset = kId.End(), .size = 2};            // sectors on this track
-inline constexpr Field kSectorUnread = {.offset = kSectorCount.End(), .size = 8};  // density, deleted mark, status
-inline constexpr Field kDataSize = {.offset = kSectorUnread.End(), .size = 2};     // bytes of data that follow
+inline constexpr Field kId = {.offset = 0, .size = 4};                   // C, H, R, N
+inline constexpr Field kSectorCount = {.offset = kId.End(), .size = 2};  // sectors on this track
+inline constexpr Field kDensity = {.offset = kSectorCount.End(), .size = 1};
+inline constexpr Field kDeletedMark = {.offset = kDensity.End(), .size = 1};  // 0 normal, else deleted data
+inline constexpr Field kStatus = {.offset = kDeletedMark.End(), .size = 1};   // as the controller returned it
+inline constexpr Field kReserved = {.offset = kStatus.End(), .size = 5};
+inline constexpr Field kDataSize = {.offset = kReserved.End(), .size = 2};  // bytes of data that follow
 inline constexpr std::size_t kSectorHeaderSize = kDataSize.End();
 static_assert(kSectorHeaderSize == 16, "the data size ends the sector header");
+
+// The status codes a dump stores, as the controller returned them.
+inline constexpr std::uint8_t kStatusNormal = 0x00;
+inline constexpr std::uint8_t kStatusDeletedData = 0x10;
+inline constexpr std::uint8_t kStatusIdCrcError = 0xA0;
+inline constexpr std::uint8_t kStatusDataCrcError = 0xB0;
+inline constexpr std::uint8_t kStatusNoData = 0xC0;
+inline constexpr std::uint8_t kStatusNoAddressMark = 0xE0;
+inline constexpr std::uint8_t kStatusNoDataMark = 0xF0;
 
 // Size code N stands for 128 << N bytes.
 inline constexpr std::uint64_t kBaseSectorSize = 128;
@@ -69,6 +82,30 @@ public:
     // false when it cannot be opened, cannot be read at any position, or a
     // read fails. With nullptr: closes it, returns true.
     bool Open(const char* path);
+    // Chunks one run read can tell of; a run of more reads no further.
+    static constexpr std::size_t kMaxRunChunks = 8;
+
+    // One chunk of a run: the sector it was sought at, how it ended, and how
+    // many of its bytes arrived (the rest are zeros).
+    struct ChunkRead {
+        SectorAddress at;
+        ChunkEnd end = ChunkEnd::Absent;
+        std::size_t size = 0;  // the chunk's bytes of the run
+        std::size_t held = 0;
+        SectorMarks marks;
+    };
+    // What a run read placed: per chunk, in order, how it ended.
+    struct RunRead {
+        std::size_t count = 0;
+        ChunkRead chunks[kMaxRunChunks];
+
+        bool Whole() const;
+        bool FileFailed() const { return count > 0 && chunks[count - 1].end == ChunkEnd::FileFailed; }
+    };
+
+    // Why a track cannot be used, if it cannot.
+    enum class TrackState { Usable, EntryZero, BeyondDiskSize };
+
     // Whether the open file has failed: the platform reported a read error,
     // or the file ended before the size it had at Open. A sector that is not
     // there is no failure. Once failed, nothing more is read and every read
@@ -98,17 +135,14 @@ public:
     // `dest`; returns how many, 0 when the sector cannot be found.
     std::size_t ReadSector(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t limit);
     // Reads a run of `total` bytes in chunks of 128 << n from consecutive
-    // sectors, starting at (c, h, r) on track index t; returns the bytes of
-    // the whole chunks read before the first sector that is absent or short.
-    // The first `skip` bytes of the run are found but not placed: `dest`
-    // receives the run from byte `skip` on.
-    std::size_t ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
-                            std::size_t skip = 0);
-    // How the last ReadSectors ended: with all it was asked, or at a sector
-    // that was not there (or a track that is not usable), or at one that
-    // holds less than its chunk.
-    enum class RunEnd { Whole, SectorMissing, SectorShort };
-    RunEnd LastRunEnd() const { return last_run_end; }
+    // sectors, starting at (c, h, r) on track index t. Each chunk takes what
+    // its own sector holds: all of it, its first bytes, or nothing; the rest
+    // of that chunk is zeros, and the run goes on with the next sector. Only
+    // a failed file stops it. The first `skip` bytes of the run are found
+    // but not placed: `dest` receives the run from byte `skip` on. At most
+    // kMaxRunChunks chunks are read.
+    RunRead ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total, std::size_t skip = 0);
+    TrackState StateOf(int t) const;
     // Writes the C, H, R, N of the track's sectors, in stored order, as 4-byte
     // records; returns the bytes written, at most `capacity`.
     std::size_t ListSectorIds(int t, std::uint8_t* dest, std::size_t capacity);
@@ -137,6 +171,7 @@ private:
     struct Found {
         bool found = false;
         Bytes data;
+        SectorMarks marks;
     };
 
     void Close();
@@ -146,6 +181,9 @@ private:
     bool IsUsable(int t) const;
     std::uint32_t TrackOffset(int t) const;
     Found FindSector(int t, int c, int h, int r, int n, std::size_t limit);
+    void CountCopies(std::uint64_t first, std::uint64_t next, std::uint64_t left, int c, int h, int r, int n,
+                     SectorMarks& marks);
+    bool SameData(std::uint64_t a, std::uint16_t a_size, std::uint64_t b, std::uint16_t b_size);
     Bytes Fetch(std::uint64_t offset, std::size_t count);
     Bytes Refill(std::uint64_t offset, std::size_t count);
 
@@ -162,7 +200,6 @@ private:
     std::uint8_t track_table[d88layout::kTrackTable.size] = {};
     int media_type = -1;
     char name[kNameLength + 1] = {};
-    RunEnd last_run_end = RunEnd::Whole;
 
     // The file as it was at Open: nothing at or past its end is ever read.
     std::uint64_t file_size = 0;

@@ -78,7 +78,15 @@ void ExerciseTrack(D88Reader& reader, int t, const Params& p, Buffers& b) {
     if (listed > 0) {
         const std::uint8_t* id = b.ids.data();
         const int n = p.run_size_code < 0 ? id[3] : p.run_size_code;
-        if (reader.ReadSectors(t, id[0], id[1], id[2], n, b.run.data(), b.run.size()) > b.run.size()) {
+        const D88Reader::RunRead run = reader.ReadSectors(t, id[0], id[1], id[2], n, b.run.data(), b.run.size());
+        std::size_t told = 0;
+        for (std::size_t i = 0; i < run.count; ++i) {
+            if (run.chunks[i].held > run.chunks[i].size) {
+                __builtin_trap();
+            }
+            told += run.chunks[i].size;
+        }
+        if (run.count > D88Reader::kMaxRunChunks || told > b.run.size()) {
             __builtin_trap();
         }
     }
@@ -89,7 +97,7 @@ void ExpectNothingRead(D88Reader& reader, Buffers& b) {
     for (int t = 0; t < D88Reader::kTrackCount; ++t) {
         if (reader.ListSectorIds(t, b.ids.data(), b.ids.size()) != 0 ||
             reader.ReadSector(t, 0, 0, 1, 1, b.sector.data(), b.sector.size()) != 0 ||
-            reader.ReadSectors(t, 0, 0, 1, 1, b.run.data(), b.run.size()) != 0) {
+            reader.ReadSectors(t, 0, 0, 1, 1, b.run.data(), b.run.size()).chunks[0].held != 0) {
             __builtin_trap();
         }
     }

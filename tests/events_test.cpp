@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,42 +46,54 @@ Recorded RunInProcess(const Buffer& file) {
     return {.status = status, .events = log.Lines(), .files = ListFiles(box.Work()), .last_cut = log.LastCut()};
 }
 
-// The events as EventLog writes them.
+// The events as values, in the JSON the log records them in.
 std::string Q(const std::string& text) {
     return "\"" + text + "\"";
 }
-std::string ExaminedEvent(int image, const char* format, const char* disk) {
-    return "{\"type\": \"examined\", \"image\": " + std::to_string(image) + ", \"format\": " + format +
-           ", \"disk\": " + disk + "}";
+// Bytes for a cutting event of any size: only the size is told.
+std::span<const std::uint8_t> AnyBytes(std::size_t size) {
+    static const Buffer kRoom(std::size_t{64} * 1024);
+    return {kRoom.data(), size};
 }
-std::string CuttingEvent(const std::string& name, std::size_t size) {
-    return "{\"type\": \"cutting\", \"name\": " + Q(name) + ", \"size\": " + std::to_string(size) + "}";
-}
-std::string KeptEvent(const std::string& name) {
-    return "{\"type\": \"kept\", \"name\": " + Q(name) + "}";
-}
-std::string ZerosEvent(const ZeroBytes& z) {
-    return "{\"type\": \"leftAsZeros\", \"name\": " + Q(z.name) + ", \"from\": " + std::to_string(z.from) +
-           ", \"to\": " + std::to_string(z.to) + ", \"why\": " + Q(JsonName(z.why)) + "}";
-}
-std::string FellShortEvent(Shortfall why) {
-    return "{\"type\": \"runFellShort\", \"why\": " + Q(JsonName(why)) + "}";
-}
-std::string NotWrittenEvent(const std::string& name) {
-    return "{\"type\": \"notWritten\", \"name\": " + Q(name) + "}";
-}
-std::string ImageEvent(const char* type, int image) {
-    return "{\"type\": " + Q(type) + ", \"image\": " + std::to_string(image) + "}";
-}
-std::string FinishedEvent(int status) {
-    return "{\"type\": \"finished\", \"status\": " + std::to_string(status) + "}";
-}
-constexpr char kImagesNotExamined[] = "{\"type\": \"imagesNotExamined\"}";
-
-std::string ExaminedEvent(int image, KnownDisk disk) {
+std::optional<DiskKind> KindOf(KnownDisk disk) {
     const bool original = disk == KnownDisk::OriginalA || disk == KnownDisk::OriginalB;
     const bool a = disk == KnownDisk::OriginalA || disk == KnownDisk::BackupA;
-    return ExaminedEvent(image, original ? "\"Original\"" : "\"Backup\"", a ? "\"A\"" : "\"B\"");
+    return DiskKind{.format = original ? Format::Original : Format::Backup, .disk = a ? Disk::A : Disk::B};
+}
+std::string ExaminedEvent(int image, KnownDisk disk) {
+    return JsonOf(ev::Examined{.image = image, .disk = KindOf(disk)});
+}
+std::string UnknownEvent(int image) {
+    return JsonOf(ev::Examined{.image = image, .disk = std::nullopt});
+}
+std::string CuttingEvent(const std::string& name, std::size_t size) {
+    return JsonOf(ev::Cutting{.name = name.c_str(), .bytes = AnyBytes(size)});
+}
+std::string KeptEvent(const std::string& name, int image = 0, bool zeros = false) {
+    return JsonOf(ev::Kept{.name = name.c_str(), .image = image, .zeros = zeros});
+}
+std::string ZerosEvent(const ZeroBytes& z) {
+    return JsonOf(ev::LeftAsZeros{.name = z.name.c_str(), .from = z.from, .to = z.to, .why = z.why});
+}
+std::string FellShortEvent(Shortfall why) {
+    return JsonOf(ev::RunFellShort{.why = why});
+}
+std::string NotWrittenEvent(const std::string& name) {
+    return JsonOf(ev::NotWritten{.name = name.c_str()});
+}
+std::string CutShortEvent(int image) {
+    return JsonOf(ev::ImageCutShort{.image = image});
+}
+std::string FinishedEvent(int status) {
+    return JsonOf(ev::Finished{.status = status});
+}
+std::string ImagesNotExaminedEvent() {
+    return JsonOf(ev::ImagesNotExamined{});
+}
+
+// Whether `event` is one of type `type`.
+bool OfType(const std::string& event, const char* type) {
+    return event.starts_with("{\"type\":" + Q(type));
 }
 
 // Image `image`, a known disk, read whole: its recognition, then each file
@@ -110,6 +123,10 @@ std::vector<std::string> KeptEvents(KnownDisk disk, const Image& d) {
     return events;
 }
 
+// The run's story as the console, the window and the page's words tell it;
+// the evidence (listings, pieces, which copy stands) is tested on its own.
+std::vector<std::string> Story(const std::vector<std::string>& events);
+
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) {
@@ -121,12 +138,17 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 std::vector<std::string> Only(const std::vector<std::string>& events, std::initializer_list<const char*> types) {
     std::vector<std::string> kept;
     for (const std::string& event : events) {
-        if (std::any_of(types.begin(), types.end(),
-                        [&](const char* type) { return event.starts_with("{\"type\": " + Q(type)); })) {
+        if (std::any_of(types.begin(), types.end(), [&](const char* type) { return OfType(event, type); })) {
             kept.push_back(event);
         }
     }
     return kept;
+}
+
+std::vector<std::string> Story(const std::vector<std::string>& events) {
+    return Only(events, {"badCommandLine", "cannotOpen", "examined", "unsupportedFormat", "imageCutShort",
+                         "imagesNotExamined", "runFellShort", "cutting", "leftAsZeros", "notWritten", "cannotWrite",
+                         "kept", "folderNotFlushed", "inputFailed", "finished"});
 }
 
 TEST(Events, CleanDiskOfEachKindCutsEveryFileWhole) {
@@ -135,7 +157,7 @@ TEST(Events, CleanDiskOfEachKindCutsEveryFileWhole) {
         const Image image = MakeKnownDisk(disk);
         const Recorded run = RunInProcess(image.Build());
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.events, Join({CleanEvents(0, disk, image), KeptEvents(disk, image), {FinishedEvent(0)}}));
+        EXPECT_EQ(Story(run.events), Join({CleanEvents(0, disk, image), KeptEvents(disk, image), {FinishedEvent(0)}}));
         EXPECT_TRUE(SameFiles(run.last_cut, ExpectedFiles(disk, image)));
     }
 }
@@ -169,33 +191,34 @@ TEST(Events, DamagedDiskTellsWhichBytesOfWhichFileAreZeros) {
         for (const ZeroBytes& z : c.zeros) {
             const auto at = std::find(run.events.begin(), run.events.end(), ZerosEvent(z));
             ASSERT_NE(at, run.events.end());
-            const std::string cut = "{\"type\": \"cutting\", \"name\": " + Q(z.name) + ",";
-            const auto cutting =
-                std::find_if(run.events.begin(), at, [&](const std::string& e) { return e.starts_with(cut); });
+            const std::string cut = CuttingEvent(z.name, c.Expected().files.at(z.name).size());
+            const auto cutting = std::find(run.events.begin(), at, cut);
             EXPECT_NE(cutting, at) << "no cutting of " << z.name << " before its zeros";
-            EXPECT_EQ(std::find(cutting, at, KeptEvent(z.name)), at) << z.name << " kept before its zeros";
+            EXPECT_EQ(std::find(cutting, at, KeptEvent(z.name, 0, true)), at) << z.name << " kept before its zeros";
+            EXPECT_NE(std::find(at, run.events.end(), KeptEvent(z.name, 0, true)), run.events.end());
         }
     }
 }
 
-// Zeros that meet for two reasons stay two ranges: a sector missing, then a
-// run whose first sector is too short.
+// Zeros of two reasons stay two ranges: a sector missing, then a run whose
+// first sector is too short; the run goes on to its next sector.
 TEST(Events, ZerosThatMeetForDifferentReasonsAreToldApart) {
     Image image = MakeKnownDisk(KnownDisk::BackupB);
     image.Remove(78, 3);  // MUS07's bytes 512 to 768
     for (Sector& sector : image.tracks.at(9)) {
         if (sector.r == 1) {
-            sector.data.resize(100);  // too short for the 256 bytes the run needs: 768 to 2,048
+            sector.data.resize(100);  // MUS07's bytes 768 to 868; 868 to 1,792 are zeros
         }
     }
     const Recorded run = RunInProcess(image.Build());
     EXPECT_EQ(Only(run.events, {"leftAsZeros"}),
               (std::vector<std::string>{ZerosEvent({"MUS07", 512, 768, Shortfall::SectorMissing}),
-                                        ZerosEvent({"MUS07", 768, 2048, Shortfall::SectorShort})}));
+                                        ZerosEvent({"MUS07", 868, 1792, Shortfall::SectorShort})}));
 }
 
 // A download cut short: the file ends 3,000 bytes into Original A's last
-// sector (track 10), which is then too short for every run that needs more.
+// sector (track 10). Each run takes what of it is there; MUS04's bytes are
+// all past the end.
 TEST(Events, FileCutShortIsToldBeforeItsImage) {
     const Image image = MakeKnownDisk(KnownDisk::OriginalA);
     Buffer file = image.Build();
@@ -203,21 +226,21 @@ TEST(Events, FileCutShortIsToldBeforeItsImage) {
     const Recorded run = RunInProcess(file);
     EXPECT_EQ(run.status, 2);
     const Files whole = ExpectedFiles(KnownDisk::OriginalA, image);
-    std::vector<std::string> expected = {ImageEvent("imageCutShort", 0), ExaminedEvent(0, KnownDisk::OriginalA)};
+    std::vector<std::string> expected = {CutShortEvent(0), ExaminedEvent(0, KnownDisk::OriginalA)};
     for (const char* name : {"DRIVER", "MUS00", "MUS01"}) {
         expected.push_back(CuttingEvent(name, whole.at(name).size()));
     }
     expected.insert(expected.end(),
                     {
                         FellShortEvent(Shortfall::SectorShort),  // the copy of all 8,192 bytes of track 10
-                        CuttingEvent("MUS02", 1536),
-                        ZerosEvent({"MUS02", 1280, 1536, Shortfall::SectorShort}),
+                        CuttingEvent("MUS02", 1536),             // its first 256 bytes arrived
                         CuttingEvent("MUS03", 2048),             // bytes 256 to 2,304 of track 10 arrived
                         FellShortEvent(Shortfall::SectorShort),  // bytes 3,584 to 5,632 did not
                         NotWrittenEvent("MUS04"),
                     });
     expected = Join({expected, KeptEvents({"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03"}), {FinishedEvent(2)}});
-    EXPECT_EQ(run.events, expected);
+    EXPECT_EQ(Story(run.events), expected);
+    EXPECT_EQ(run.last_cut.at("MUS02"), whole.at("MUS02"));
     EXPECT_EQ(run.last_cut.at("MUS03"), whole.at("MUS03"));
 }
 
@@ -228,7 +251,7 @@ TEST(Events, OnlyTheImageThatRunsPastTheEndIsCutShort) {
     second.resize(second.size() - 100);
     const Recorded run = RunInProcess(Concat({first, second}));
     EXPECT_EQ(Only(run.events, {"imageCutShort", "examined"}),
-              (std::vector<std::string>{ExaminedEvent(0, KnownDisk::OriginalA), ImageEvent("imageCutShort", 1),
+              (std::vector<std::string>{ExaminedEvent(0, KnownDisk::OriginalA), CutShortEvent(1),
                                         ExaminedEvent(1, KnownDisk::OriginalB)}));
 }
 
@@ -264,13 +287,13 @@ TEST(Events, ImagesPastThe64thAreToldAsNotExamined) {
         const Recorded run = RunInProcess(file);
         std::vector<std::string> expected;
         for (int i = 0; i < std::min(c.images, 64); ++i) {
-            expected.push_back(ExaminedEvent(i, "null", "null"));
+            expected.push_back(UnknownEvent(i));
         }
         if (c.more) {
-            expected.push_back(kImagesNotExamined);
+            expected.push_back(ImagesNotExaminedEvent());
         }
         expected.push_back(FinishedEvent(0));
-        EXPECT_EQ(run.events, expected);
+        EXPECT_EQ(Story(run.events), expected);
     }
 }
 
@@ -284,7 +307,10 @@ TEST(Events, RunStoppedEarlyDoesNotTellOfImagesPastThe64th) {
     }
     const Recorded run = RunInProcess(file);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.events, (std::vector<std::string>{ImageEvent("unsupportedFormat", 0), FinishedEvent(1)}));
+    EXPECT_EQ(run.events, (std::vector<std::string>{
+                              JsonOf(ev::UnsupportedFormat{
+                                  .image = 0, .why = TrackFault::EntryZero, .not_examined = 63}),  // the indexed ones
+                              FinishedEvent(1)}));
 }
 
 // The status is the worst of every image's, not the last one's; and an
@@ -296,10 +322,212 @@ TEST(Events, StatusIsTheWorstOverAllImages) {
     const Recorded run = RunInProcess(Concat({damaged.Build(), clean.Build()}));
     EXPECT_EQ(run.status, 2);
     const auto second = std::find(run.events.begin(), run.events.end(), ExaminedEvent(1, KnownDisk::OriginalB));
-    EXPECT_EQ(std::vector<std::string>(second, run.events.end()),
+    EXPECT_EQ(Story(std::vector<std::string>(second, run.events.end())),
               Join({CleanEvents(1, KnownDisk::OriginalB, clean),
-                    KeptEvents({"DRIVER", "MUS00", "MUS01", "MUS02", "MUS05", "MUS06", "MUS07"}),
+                    {KeptEvent("DRIVER"), KeptEvent("MUS00"), KeptEvent("MUS01"), KeptEvent("MUS02", 0, true),
+                     KeptEvent("MUS05", 1), KeptEvent("MUS06", 1), KeptEvent("MUS07", 1)},
                     {FinishedEvent(2)}}));
+}
+
+// --- Why an image was passed over ---------------------------------------
+
+std::string ListedEvent(int image, std::initializer_list<std::array<std::uint8_t, 4>> ids) {
+    ev::TrackListed listed = {.image = image, .count = ids.size(), .ids = {}};
+    std::size_t i = 0;
+    for (const auto& id : ids) {
+        std::copy(id.begin(), id.end(), listed.ids[i++]);
+    }
+    return JsonOf(listed);
+}
+
+std::string PassedOverEvent(int image, PassOver why, std::optional<Format> format) {
+    return JsonOf(ev::PassedOver{.image = image, .why = why, .format = format});
+}
+
+struct PassCase {
+    const char* name;
+    Buffer file;
+    std::vector<std::string> told;  // the events of the image, without Finished
+};
+
+TEST(Events, ImagePassedOverTellsWhy) {
+    Image no_boot = MakeKnownDisk(KnownDisk::OriginalA);
+    no_boot.tracks.erase(0);
+    Image unsigned_disk = MakeKnownDisk(KnownDisk::BackupB);
+    unsigned_disk.tracks[0][0].data = Pattern(9, 256);
+    Image zero_entry;
+    zero_entry.tracks[3] = {Sector{.c = 1, .h = 1, .r = 1, .n = 3, .data = Pattern(3, 1024)}};
+    Image beyond_size = zero_entry;
+    beyond_size.entries[2] = 100000;
+    Image beyond_file = beyond_size;
+    beyond_file.disk_size = 200000;
+    const PassCase cases[] = {
+        {"a listing of no format",
+         PassedOver(),
+         {ListedEvent(0, {{1, 0, 1, 3}}), PassedOverEvent(0, PassOver::UnknownListing, std::nullopt), UnknownEvent(0)}},
+        {"no boot sector",
+         no_boot.Build(),
+         {ListedEvent(0, {{2, 0, 1, 6}}), PassedOverEvent(0, PassOver::NoBootSector, Format::Original),
+          UnknownEvent(0)}},
+        {"a boot sector of neither signature",
+         unsigned_disk.Build(),
+         {ListedEvent(0, {{1, 0, 1, 3}, {1, 0, 2, 3}, {1, 0, 3, 3}, {1, 0, 4, 3}, {1, 0, 5, 3}, {1, 0, 6, 2}}),
+          PassedOverEvent(0, PassOver::NoSignature, Format::Backup), UnknownEvent(0)}},
+        {"track 2's entry 0, an image after it",
+         Concat({zero_entry.Build(), PassedOver()}),
+         {JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::EntryZero, .not_examined = 1})}},
+        {"track 2 beyond the disk size",
+         beyond_size.Build(),
+         {JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::BeyondDiskSize, .not_examined = 0})}},
+        {"track 2 beyond the end of the file",
+         beyond_file.Build(),
+         {CutShortEvent(0),
+          JsonOf(ev::UnsupportedFormat{.image = 0, .why = TrackFault::BeyondFileEnd, .not_examined = 0})}},
+    };
+    for (const PassCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recorded run = RunInProcess(c.file);
+        EXPECT_EQ(std::vector<std::string>(run.events.begin(), run.events.end() - 1), c.told);
+    }
+}
+
+// --- Where each byte came from, and what the image marks -----------------
+
+ev::PieceRead Piece(const char* name, std::size_t from, std::size_t to, std::size_t held, SectorAddress at,
+                    std::size_t sector_from, ChunkEnd end, SectorMarks marks = {.data_size = 1024, .copies = 1}) {
+    return {.name = name,
+            .from = from,
+            .to = to,
+            .held = held,
+            .at = at,
+            .sector_from = sector_from,
+            .end = end,
+            .marks = marks};
+}
+
+std::vector<std::string> PiecesOf(const std::vector<std::string>& events, const std::string& name) {
+    std::vector<std::string> pieces;
+    for (const std::string& e : Only(events, {"piece"})) {
+        if (e.find("\"name\":" + Q(name) + ",") != std::string::npos) {
+            pieces.push_back(e);
+        }
+    }
+    return pieces;
+}
+
+// Backup A without track 9 sector 3: MUS00 and MUS01 each hold a piece of
+// the absent sector, and the pieces of the sectors around it.
+TEST(Events, PiecesTellWhereEachByteOfAFileCameFrom) {
+    Image image = MakeKnownDisk(KnownDisk::BackupA);
+    image.Remove(9, 3);
+    const Recorded run = RunInProcess(image.Build());
+    const SectorMarks none = {};
+    EXPECT_EQ(PiecesOf(run.events, "MUS00"),
+              (std::vector<std::string>{
+                  JsonOf(Piece("MUS00", 0, 1024, 1024, {9, 4, 1, 2, 3}, 0, ChunkEnd::Whole)),
+                  JsonOf(Piece("MUS00", 1024, 1792, 0, {9, 4, 1, 3, 3}, 0, ChunkEnd::Absent, none)),
+              }));
+    EXPECT_EQ(PiecesOf(run.events, "MUS01"),
+              (std::vector<std::string>{
+                  JsonOf(Piece("MUS01", 0, 256, 0, {9, 4, 1, 3, 3}, 768, ChunkEnd::Absent, none)),
+                  JsonOf(Piece("MUS01", 256, 1280, 1024, {9, 4, 1, 4, 3}, 0, ChunkEnd::Whole)),
+                  JsonOf(Piece("MUS01", 1280, 1792, 512, {9, 4, 1, 5, 3}, 0, ChunkEnd::Whole)),
+              }));
+    // A short sector's piece holds what the sector does.
+    Image short_one = MakeKnownDisk(KnownDisk::BackupA);
+    short_one.tracks[10][2].data.resize(200);
+    const Recorded short_run = RunInProcess(short_one.Build());
+    EXPECT_EQ(PiecesOf(short_run.events, "MUS03").back(),
+              JsonOf(Piece("MUS03", 1792, 2048, 200, {10, 5, 0, 3, 3}, 0, ChunkEnd::Short,
+                           {.data_size = 200, .size_differs = true, .copies = 1})));
+}
+
+struct MarkCase {
+    const char* name;
+    void (*mark)(Sector&, std::vector<Sector>& track);
+    SectorMarks told;
+};
+
+// The marks of a sector record are told on the piece they fill, and change
+// neither the bytes nor the status.
+TEST(Events, SectorMarksAreToldNotActedOn) {
+    using Track = std::vector<Sector>;
+    const MarkCase cases[] = {
+        {"deleted data",
+         [](Sector& s, Track&) { s.deleted = 0x10, s.status = 0x10; },
+         {.status = 0x10, .deleted = true, .data_size = 1024, .copies = 1}},
+        {"ID CRC error", [](Sector& s, Track&) { s.status = 0xA0; }, {.status = 0xA0, .data_size = 1024, .copies = 1}},
+        {"data CRC error",
+         [](Sector& s, Track&) { s.status = 0xB0; },
+         {.status = 0xB0, .data_size = 1024, .copies = 1}},
+        {"no data", [](Sector& s, Track&) { s.status = 0xC0; }, {.status = 0xC0, .data_size = 1024, .copies = 1}},
+        {"no address mark",
+         [](Sector& s, Track&) { s.status = 0xE0; },
+         {.status = 0xE0, .data_size = 1024, .copies = 1}},
+        {"no data mark", [](Sector& s, Track&) { s.status = 0xF0; }, {.status = 0xF0, .data_size = 1024, .copies = 1}},
+        {"another controller error",
+         [](Sector& s, Track&) { s.status = 0x20; },
+         {.status = 0x20, .data_size = 1024, .copies = 1}},
+        {"more data than its size code",
+         [](Sector& s, Track&) { s.data.resize(1100); },
+         {.data_size = 1100, .size_differs = true, .copies = 1}},
+        {"its ID twice, the same bytes", [](Sector& s, Track& t) { t.push_back(s); }, {.data_size = 1024, .copies = 2}},
+        {"its ID twice, other bytes",
+         [](Sector& s, Track& t) {
+             Sector other = s;
+             other.data[7] ^= 0x5A;
+             t.push_back(other);
+         },
+         {.data_size = 1024, .copies = 2, .copies_differ = true}},
+    };
+    const Image clean = MakeKnownDisk(KnownDisk::BackupA);
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = clean;
+        Track& track = image.tracks.at(9);
+        c.mark(track[1], track);  // R 2: MUS00's first 1,024 bytes
+        const Recorded run = RunInProcess(image.Build());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::BackupA, clean)));
+        EXPECT_EQ(PiecesOf(run.events, "MUS00").front(),
+                  JsonOf(Piece("MUS00", 0, 1024, 1024, {9, 4, 1, 2, 3}, 0, ChunkEnd::Whole, c.told)));
+    }
+}
+
+// Dumps of the Original format mark every 8,192-byte sector with a data
+// CRC error: on that format it is told as normal, the stored byte beside.
+TEST(Events, WhatEveryWholeDiskOfItsFormatCarriesIsNoDamage) {
+    Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    for (int t : {2, 9, 10}) {
+        image.tracks.at(t)[0].status = 0xB0;
+    }
+    const Recorded run = RunInProcess(image.Build());
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> pieces = Only(run.events, {"piece"});
+    ASSERT_FALSE(pieces.empty());
+    for (const std::string& piece : pieces) {
+        EXPECT_NE(piece.find("\"status\":\"normal\",\"statusByte\":176"), std::string::npos) << piece;
+    }
+}
+
+// Which image's copy of each name stands, and why, as the fixtures describe it.
+TEST(Events, CopyChosenTellsWhichImagesCopyStands) {
+    for (const CopyCase& c : CopyCases()) {
+        SCOPED_TRACE(c.name);
+        const Recorded run = RunInProcess(c.file);
+        for (const CopyCase::Stands& stands : c.stands) {
+            SCOPED_TRACE(stands.name);
+            const std::vector<std::string> chosen = Only(run.events, {"copyChosen"});
+            const auto last = std::find_if(chosen.rbegin(), chosen.rend(), [&](const std::string& e) {
+                return e.find("\"name\":" + Q(stands.name) + ",") != std::string::npos;
+            });
+            ASSERT_NE(last, chosen.rend());
+            EXPECT_NE(last->find("\"standing\":" + std::to_string(stands.image) + ","), std::string::npos) << *last;
+            EXPECT_EQ(last->find("\"wholeOverZeros\"") != std::string::npos, stands.over_zeros) << *last;
+            const std::vector<std::string> kept = Only(run.events, {"kept"});
+            EXPECT_NE(std::find(kept.begin(), kept.end(), KeptEvent(stands.name, stands.image, false)), kept.end());
+        }
+    }
 }
 
 // A file smaller than one read is read once, however short its last

@@ -70,8 +70,20 @@ TEST(Extraction, UnknownImagesBetweenKnownOnesArePassedOver) {
 // --- Sectors that are absent or short: every shortfall is reported, the
 // unread part of a file is zeros, and the run ends with status 2. ---------
 
-KnownDisk DiskAOfSameFormat(KnownDisk disk) {
-    return disk == KnownDisk::OriginalA || disk == KnownDisk::OriginalB ? KnownDisk::OriginalA : KnownDisk::BackupA;
+// The other disk of the same format: it fills the areas with its own bytes
+// and cuts none of the damaged disk's names, whose whole copies would stand.
+KnownDisk OtherDiskOfSameFormat(KnownDisk disk) {
+    switch (disk) {
+    case KnownDisk::OriginalA:
+        return KnownDisk::OriginalB;
+    case KnownDisk::OriginalB:
+        return KnownDisk::OriginalA;
+    case KnownDisk::BackupA:
+        return KnownDisk::BackupB;
+    case KnownDisk::BackupB:
+        break;
+    }
+    return KnownDisk::BackupA;
 }
 
 TEST(Extraction, ShortfallsAreReportedAndLeaveZerosNeverLeftovers) {
@@ -79,9 +91,18 @@ TEST(Extraction, ShortfallsAreReportedAndLeaveZerosNeverLeftovers) {
         SCOPED_TRACE(c.name);
         // A disk cut before this one fills both areas with its own bytes,
         // which must not show through the gaps.
-        const KnownDisk earlier = DiskAOfSameFormat(c.disk);
+        const KnownDisk earlier = OtherDiskOfSameFormat(c.disk);
         const Image before = MakeKnownDisk(earlier, 7);
         ExpectRun(RunOn(Concat({before.Build(), c.Damaged().Build()})), Then(CleanRun(earlier, before), c.Expected()));
+    }
+}
+
+// Within one run a copy with zeros never replaces a whole copy of its name;
+// the console still says each cut.
+TEST(Extraction, DamagedCopyNeverReplacesAWholeOne) {
+    for (const CopyCase& c : CopyCases()) {
+        SCOPED_TRACE(c.name);
+        ExpectRun(RunOn(c.file), c.expected);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "d88/d88_reader.h"
 #include "fixtures/d88_builder.h"
@@ -41,6 +42,10 @@ Image Named(const std::string& name) {
     Image image;
     image.name = name;
     return image;
+}
+
+Buffer Zeros(std::size_t size) {
+    return Buffer(size, 0);
 }
 
 Sector MakeSector(int c, int h, int r, int n, std::size_t size) {
@@ -132,7 +137,7 @@ TEST_F(ReaderTest, RefusedSelectionClearsTheSelected) {
     EXPECT_EQ(reader.ListSectorIds(2, ids.data(), ids.size()), 0U);
     EXPECT_TRUE(Read(2, 1, 0, 1, 3, 1024).empty());
     Buffer run(1024);
-    EXPECT_EQ(reader.ReadSectors(2, 1, 0, 1, 3, run.data(), run.size()), 0U);
+    EXPECT_EQ(reader.ReadSectors(2, 1, 0, 1, 3, run.data(), run.size()).chunks[0].end, ChunkEnd::Absent);
 }
 
 TEST_F(ReaderTest, OpenFailsForMissingFileAndDirectory) {
@@ -320,7 +325,7 @@ TEST_F(ReaderTest, OnlyTracksInsideTheImageAreUsable) {
         const int cyl = c.t / 2;
         Buffer dest(8192, 0);
         EXPECT_EQ(reader.ReadSector(c.t, cyl, 1, 1, 3, dest.data(), 1024) != 0, c.usable);
-        EXPECT_EQ(reader.ReadSectors(c.t, cyl, 1, 1, 3, dest.data(), 1024) != 0, c.usable);
+        EXPECT_EQ(reader.ReadSectors(c.t, cyl, 1, 1, 3, dest.data(), 1024).Whole(), c.usable);
         EXPECT_EQ(reader.ListSectorIds(c.t, dest.data(), 24) != 0, c.usable);
     }
 }
@@ -342,8 +347,8 @@ protected:
         LoadAndSelect(image);
     }
     Buffer Run(int t, int c, int h, int r, int n, std::size_t total) {
-        Buffer dest(total, 0);
-        dest.resize(reader.ReadSectors(t, c, h, r, n, dest.data(), total));
+        Buffer dest(total, 0xEE);
+        reader.ReadSectors(t, c, h, r, n, dest.data(), total);
         return dest;
     }
     Image image;
@@ -368,15 +373,29 @@ TEST_F(RunReadTest, LastChunkShrinksToWhatRemains) {
     EXPECT_EQ(Run(4, 2, 0, 3, 3, 512), image.Slice(4, 3, 0, 512));
 }
 
-TEST_F(RunReadTest, StopsAtTheFirstAbsentOrShortSector) {
+TEST_F(RunReadTest, GoesOnPastAnAbsentSectorWithZerosInItsPlace) {
     reader.SetSectorRange(1, 16);
-    // R 6 has N 2, so a run of N 3 stops after R 5: five whole chunks.
-    EXPECT_EQ(Run(4, 2, 0, 1, 3, 8192).size(), 5120U);
-    EXPECT_EQ(Run(4, 2, 0, 6, 3, 1024).size(), 0U);
-    // R 6 holds 512 bytes, less than a chunk of N 2 would ask after it ...
+    // R 6 has N 2, so a run of N 3 finds no R 6 to 8 after R 5: zeros for them.
+    EXPECT_EQ(Run(4, 2, 0, 1, 3, 8192), Concat({image.Data(4, 1), image.Data(4, 2), image.Data(4, 3), image.Data(4, 4),
+                                                image.Data(4, 5), Zeros(3072)}));
+    EXPECT_EQ(Run(4, 2, 0, 6, 3, 1024), Zeros(1024));
     reader.SetSectorRange(6, 6);
     EXPECT_EQ(Run(4, 2, 0, 6, 2, 1024), Concat({image.Data(4, 6), image.Data(5, 6)}));
-    EXPECT_EQ(Run(6, 3, 0, 6, 2, 2048).size(), 1024U);  // track 8 has no R 6
+    EXPECT_EQ(Run(6, 3, 0, 6, 2, 2048), Concat({image.Data(6, 6), image.Data(7, 6), Zeros(1024)}));  // no track 8 R 6
+}
+
+struct ChunkSeen {
+    ChunkEnd end;
+    std::size_t held;
+    bool operator==(const ChunkSeen&) const = default;
+};
+
+std::vector<ChunkSeen> Seen(const D88Reader::RunRead& run) {
+    std::vector<ChunkSeen> seen;
+    for (std::size_t i = 0; i < run.count; ++i) {
+        seen.push_back({run.chunks[i].end, run.chunks[i].held});
+    }
+    return seen;
 }
 
 struct RunEndCase {
@@ -386,37 +405,97 @@ struct RunEndCase {
     int h;
     int r;
     std::size_t total;
-    std::size_t got;
-    D88Reader::RunEnd end;
+    std::vector<ChunkSeen> chunks;
 };
 
-// A run that stops tells why: a sector that is not there (or a track that
-// is not usable) from one that holds less than its chunk, as where the file
-// ends in the middle of its data.
-TEST_F(ReaderTest, RunTellsAnAbsentSectorFromAShortOne) {
+// Each chunk of a run says how it ended: whole, short by how much (the
+// sector holds less, or the file ends in the middle of its data), or
+// absent (or on a track that is not usable); the run goes on after each.
+TEST_F(ReaderTest, EachChunkTellsHowItEnded) {
     Image image;
-    image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 600)};
+    image.tracks[2] = {MakeSector(1, 0, 1, 3, 1024), MakeSector(1, 0, 2, 3, 600), MakeSector(1, 0, 4, 3, 1024)};
     image.tracks[3] = {MakeSector(1, 1, 1, 3, 1024)};
     const Buffer whole = image.Build();
     Load(Buffer(whole.begin(), whole.end() - 500));
     ASSERT_TRUE(reader.SelectImage(0));
     reader.SetSectorRange(1, 16);
-    using End = D88Reader::RunEnd;
+    using End = ChunkEnd;
     const RunEndCase cases[] = {
-        {"whole, the last chunk no more than the short sector holds", 2, 1, 0, 1, 1624, 1624, End::Whole},
-        {"short sector", 2, 1, 0, 1, 2048, 1024, End::SectorShort},
-        {"absent sector", 2, 1, 0, 3, 1024, 0, End::SectorMissing},
-        {"track that is not usable", 9, 4, 1, 1, 1024, 0, End::SectorMissing},
-        {"data cut off by the end of the file", 3, 1, 1, 1, 1024, 0, End::SectorShort},
-        {"whole again after a shortfall", 2, 1, 0, 1, 1024, 1024, End::Whole},
+        {"whole, the last chunk no more than the short sector holds",
+         2,
+         1,
+         0,
+         1,
+         1624,
+         {{End::Whole, 1024}, {End::Whole, 600}}},
+        {"short sector", 2, 1, 0, 1, 2048, {{End::Whole, 1024}, {End::Short, 600}}},
+        {"absent sector", 2, 1, 0, 3, 1024, {{End::Absent, 0}}},
+        {"past a short and an absent sector",
+         2,
+         1,
+         0,
+         2,
+         3072,
+         {{End::Short, 600}, {End::Absent, 0}, {End::Whole, 1024}}},
+        {"track that is not usable", 9, 4, 1, 1, 1024, {{End::Absent, 0}}},
+        {"data cut off by the end of the file", 3, 1, 1, 1, 1024, {{End::Short, 524}}},
     };
     for (const RunEndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Buffer dest(c.total, 0);
-        EXPECT_EQ(reader.ReadSectors(c.t, c.c, c.h, c.r, 3, dest.data(), c.total), c.got);
-        EXPECT_EQ(reader.LastRunEnd(), c.end);
+        Buffer dest(c.total, 0xEE);
+        EXPECT_EQ(Seen(reader.ReadSectors(c.t, c.c, c.h, c.r, 3, dest.data(), c.total)), c.chunks);
     }
+    Buffer dest(3072, 0xEE);
+    reader.ReadSectors(2, 1, 0, 2, 3, dest.data(), dest.size());
+    EXPECT_EQ(dest, Concat({image.Data(2, 2), Zeros(424), Zeros(1024), image.Data(2, 4)}));
     EXPECT_FALSE(reader.Failed());
+}
+
+struct MarksCase {
+    const char* name;
+    std::vector<Sector> track;
+    SectorMarks marks;
+};
+
+// What a record says of its sector is told as it is stored; the first of
+// several records of one ID is the one read.
+TEST_F(ReaderTest, ChunkCarriesItsRecordsMarks) {
+    Sector plain = MakeSector(1, 0, 1, 3, 1024);
+    Sector crc = plain;
+    crc.status = d88layout::kStatusDataCrcError;
+    Sector deleted = plain;
+    deleted.deleted = 0x10;
+    deleted.status = d88layout::kStatusDeletedData;
+    Sector longer = MakeSector(1, 0, 1, 3, 1100);
+    Sector other = MakeSector(1, 0, 1, 3, 1024);
+    other.data[5] ^= 0xFF;
+    const Sector r2 = MakeSector(1, 0, 2, 3, 1024);
+    const MarksCase cases[] = {
+        {"normal", {plain, r2}, {.status = 0, .data_size = 1024, .copies = 1}},
+        {"data CRC error", {crc}, {.status = 0xB0, .data_size = 1024, .copies = 1}},
+        {"deleted data", {deleted}, {.status = 0x10, .deleted = true, .data_size = 1024, .copies = 1}},
+        {"data size beside its size code", {longer}, {.data_size = 1100, .size_differs = true, .copies = 1}},
+        {"stored twice, the same", {plain, r2, plain}, {.data_size = 1024, .copies = 2}},
+        {"stored twice, differing", {plain, other, r2}, {.data_size = 1024, .copies = 2, .copies_differ = true}},
+    };
+    for (const MarksCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        image.tracks[2] = c.track;
+        LoadAndSelect(image);
+        reader.SetSectorRange(1, 1);
+        Buffer dest(1024);
+        const D88Reader::RunRead run = reader.ReadSectors(2, 1, 0, 1, 3, dest.data(), dest.size());
+        ASSERT_EQ(run.count, 1U);
+        const SectorMarks& m = run.chunks[0].marks;
+        EXPECT_EQ(m.status, c.marks.status);
+        EXPECT_EQ(m.deleted, c.marks.deleted);
+        EXPECT_EQ(m.data_size, c.marks.data_size);
+        EXPECT_EQ(m.size_differs, c.marks.size_differs);
+        EXPECT_EQ(m.copies, c.marks.copies);
+        EXPECT_EQ(m.copies_differ, c.marks.copies_differ);
+        EXPECT_EQ(dest, Buffer(c.track[0].data.begin(), c.track[0].data.begin() + 1024));
+    }
 }
 
 TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
@@ -425,20 +504,24 @@ TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
     for (std::size_t skip : {0U, 100U, 1024U, 2500U, 3072U}) {
         SCOPED_TRACE(skip);
         Buffer dest(3072 - skip, 0xEE);
-        EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, 3, dest.data(), 3072, skip), 3072U);
+        EXPECT_TRUE(reader.ReadSectors(4, 2, 0, 1, 3, dest.data(), 3072, skip).Whole());
         EXPECT_EQ(dest, Buffer(whole.begin() + static_cast<std::ptrdiff_t>(skip), whole.end()));
     }
-    // A run that stops inside what it skips places nothing and counts what it found.
+    // A chunk absent past what is skipped leaves zeros.
     Buffer dest(1024, 0xEE);
-    EXPECT_EQ(reader.ReadSectors(7, 3, 1, 4, 3, dest.data(), 4096, 3072), 2048U);  // track 8 has no R 1 of N 3
-    EXPECT_EQ(dest, Buffer(1024, 0xEE));
+    const D88Reader::RunRead run = reader.ReadSectors(7, 3, 1, 4, 3, dest.data(), 4096, 3072);  // no track 8 R 1 of N 3
+    EXPECT_EQ(Seen(run),
+              (std::vector<ChunkSeen>{
+                  {ChunkEnd::Whole, 1024}, {ChunkEnd::Whole, 1024}, {ChunkEnd::Absent, 0}, {ChunkEnd::Absent, 0}}));
+    EXPECT_EQ(dest, Zeros(1024));
 }
 
 TEST_F(RunReadTest, OddSizeCodesNeverOverflowTheChunk) {
     reader.SetSectorRange(1, 5);
-    Buffer dest(64, 0);
-    EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, 255, dest.data(), dest.size()), 0U);
-    EXPECT_EQ(reader.ReadSectors(4, 2, 0, 1, -1, dest.data(), dest.size()), 0U);
+    Buffer dest(64, 0xEE);
+    EXPECT_FALSE(reader.ReadSectors(4, 2, 0, 1, 255, dest.data(), dest.size()).Whole());
+    EXPECT_FALSE(reader.ReadSectors(4, 2, 0, 1, -1, dest.data(), dest.size()).Whole());
+    EXPECT_EQ(dest, Zeros(64));
 }
 
 // --- Listing ----------------------------------------------------------------

@@ -34,12 +34,16 @@ constexpr DiskKind kOriginalA = {.format = Format::Original, .disk = Disk::A};
 constexpr std::uint8_t kSomeBytes[] = {1, 2, 3};
 
 void Cut(RunEvents& events, const char* name) {
-    events.Cutting(name, kSomeBytes);
+    events.On(ev::Cutting{.name = name, .bytes = kSomeBytes});
+}
+
+void Keep(RunEvents& events, const char* name, bool zeros = false) {
+    events.On(ev::Kept{.name = name, .image = 0, .zeros = zeros});
 }
 
 void CutAndKeep(RunEvents& events, const char* name) {
     Cut(events, name);
-    events.Kept(name);
+    Keep(events, name);
 }
 
 std::string Written(int count) {
@@ -49,6 +53,9 @@ std::string Written(int count) {
 }
 constexpr char kZerosHead[] =
     "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n";
+constexpr char kMarkedHead[] =
+    "イメージが印を付けたセクターから切り出したファイル (中身は読めたとおり) / Files cut from sectors the image marks "
+    "(their bytes are as read):\n";
 constexpr char kNotWrittenHead[] = "書き込まなかったファイル / Files not written:\n";
 constexpr char kNothingRead[] = "読めたセクターがありません / none of its sectors could be read\n";
 constexpr char kNoKnownDisk[] =
@@ -64,26 +71,26 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
         {.name = "every file written",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, kOriginalA);
+                 e.On(ev::Examined{.image = 0, .disk = kOriginalA});
                  for (const char* name : {"DRIVER", "MUS00", "MUS01"}) {
                      CutAndKeep(e, name);
                  }
-                 e.Finished(0);
+                 e.On(ev::Finished{.status = 0});
              },
          .shown = Written(3)},
         {.name = "zeros in some, one with nothing to read",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, kOriginalA);
+                 e.On(ev::Examined{.image = 0, .disk = kOriginalA});
                  CutAndKeep(e, "DRIVER");
                  for (const char* name : {"MUS02", "MUS03"}) {
                      Cut(e, name);
-                     e.LeftAsZeros(name, 0, 1024, Shortfall::SectorMissing);
-                     e.Kept(name);
+                     e.On(ev::LeftAsZeros{.name = name, .from = 0, .to = 1024, .why = Shortfall::SectorMissing});
+                     Keep(e, name, true);
                  }
-                 e.RunFellShort(Shortfall::SectorMissing);
-                 e.NotWritten("MUS04");
-                 e.Finished(2);
+                 e.On(ev::RunFellShort{.why = Shortfall::SectorMissing});
+                 e.On(ev::NotWritten{.name = "MUS04"});
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = Written(3) + kZerosHead + "  MUS02 MUS03\n" + kNotWrittenHead + "  MUS04: " + kNothingRead},
         // The same disk twice: the second, whole cut is what stands at the name.
@@ -91,23 +98,58 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
          .run =
              [](RunEvents& e) {
                  Cut(e, "MUS05");
-                 e.LeftAsZeros("MUS05", 0, 256, Shortfall::SectorShort);
-                 e.Kept("MUS05");
+                 e.On(ev::LeftAsZeros{.name = "MUS05", .from = 0, .to = 256, .why = Shortfall::SectorShort});
+                 Keep(e, "MUS05", true);
                  CutAndKeep(e, "MUS05");
-                 e.Finished(2);
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = Written(1)},
+        // What the image marks is told for the copy that stands, not for one that did not replace it.
+        {.name = "a file from a sector the image marks",
+         .run =
+             [](RunEvents& e) {
+                 const SectorMarks crc = {.status = 0xB0, .data_size = 1024, .copies = 1};
+                 for (int image : {0, 1}) {
+                     Cut(e, "MUS00");
+                     e.On(ev::PieceRead{.name = "MUS00",
+                                        .from = 0,
+                                        .to = 3,
+                                        .held = 3,
+                                        .at = {},
+                                        .sector_from = 0,
+                                        .end = ChunkEnd::Whole,
+                                        .marks = crc});
+                     e.On(ev::CopyChosen{.name = "MUS00",
+                                         .image = image,
+                                         .standing = 0,
+                                         .why = image == 0 ? Standing::First : Standing::WholeOverZeros});
+                 }
+                 Cut(e, "MUS01");
+                 e.On(ev::PieceRead{.name = "MUS01",
+                                    .from = 0,
+                                    .to = 3,
+                                    .held = 3,
+                                    .at = {},
+                                    .sector_from = 0,
+                                    .end = ChunkEnd::Whole,
+                                    .marks = {.status = 0xB0, .status_usual = true}});
+                 e.On(ev::CopyChosen{.name = "MUS01", .image = 0, .standing = 0, .why = Standing::First});
+                 Keep(e, "MUS00");
+                 Keep(e, "MUS01");
+                 e.On(ev::Finished{.status = 0});
+             },
+         .shown = Written(2) + kMarkedHead + "  MUS00\n"},
         {.name = "names refused, each with its reason",
          .run =
              [](RunEvents& e) {
                  CutAndKeep(e, "DRIVER");
                  Cut(e, "MUS00");
-                 e.CannotWrite("MUS00", {.why = WriteError::NotAFile, .code = 0});
+                 e.On(ev::CannotWrite{.name = "MUS00", .failure = {.why = WriteError::NotAFile, .code = 0}});
                  Cut(e, "MUS01");
-                 e.CannotWrite("MUS01", {.why = WriteError::InUse, .code = 32});
+                 e.On(ev::CannotWrite{.name = "MUS01", .failure = {.why = WriteError::InUse, .code = 32}});
                  Cut(e, "MUS02");
-                 e.CannotWrite("MUS02", {.why = WriteError::Other, .code = 1117});
-                 e.Finished(2);
+                 e.On(ev::CannotWrite{.name = "MUS02", .failure = {.why = WriteError::Other, .code = 1117}});
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = Written(1) + kNotWrittenHead +
                   "  MUS00: フォルダーなどファイルでないものがあります / a folder or something else that is not a file "
@@ -118,25 +160,25 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
          .run =
              [](RunEvents& e) {
                  Cut(e, "MUS05");
-                 e.CannotWrite("MUS05", {.why = WriteError::ReadOnlyFileSystem, .code = 19});
+                 e.On(ev::CannotWrite{.name = "MUS05", .failure = {.why = WriteError::ReadOnlyFileSystem, .code = 19}});
                  Cut(e, "MUS06");
-                 e.CannotWrite("MUS06", {.why = WriteError::NotPermitted, .code = 5});
-                 e.Finished(2);
+                 e.On(ev::CannotWrite{.name = "MUS06", .failure = {.why = WriteError::NotPermitted, .code = 5}});
+                 e.On(ev::Finished{.status = 2});
              },
          .shown = "出力先フォルダーに書き込めません. 何も書き込んでいません. / The output folder cannot be written: "
                   "nothing was written.\n"},
         {.name = "no known disk",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, std::nullopt);
-                 e.Finished(0);
+                 e.On(ev::Examined{.image = 0, .disk = std::nullopt});
+                 e.On(ev::Finished{.status = 0});
              },
          .shown = kNoKnownDisk},
         {.name = "not a D88 file",
          .run =
              [](RunEvents& e) {
-                 e.UnsupportedFormat(0);
-                 e.Finished(1);
+                 e.On(ev::UnsupportedFormat{.image = 0, .why = TrackFault::EntryZero, .not_examined = 0});
+                 e.On(ev::Finished{.status = 1});
              },
          .shown = "D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not "
                   "supported: the run stopped there.\n" +
@@ -144,18 +186,18 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
         {.name = "cannot open",
          .run =
              [](RunEvents& e) {
-                 e.CannotOpen();
-                 e.Finished(1);
+                 e.On(ev::CannotOpen{});
+                 e.On(ev::Finished{.status = 1});
              },
          .shown = "D88 ファイルを開けません. 何も書き込んでいません. / The D88 file cannot be opened: nothing was "
                   "written.\n"},
         {.name = "a read failure mid-run",
          .run =
              [](RunEvents& e) {
-                 e.Examined(0, kOriginalA);
+                 e.On(ev::Examined{.image = 0, .disk = kOriginalA});
                  CutAndKeep(e, "DRIVER");
-                 e.InputFailed();
-                 e.Finished(1);
+                 e.On(ev::InputFailed{});
+                 e.On(ev::Finished{.status = 1});
              },
          .shown = Written(1) + "D88 ファイルを読めなくなりました. そこで止めました. / Reading the D88 file failed: the "
                                "run stopped there.\n"},

@@ -16,7 +16,6 @@ namespace {
 constexpr int kFormatTrack = 2;
 constexpr std::size_t kIdSize = D88Reader::kIdSize;
 constexpr std::size_t kSizeCodeInId = 3;
-constexpr std::size_t kMaxListedIds = 6;
 
 struct FormatRule {
     Format format;
@@ -24,12 +23,18 @@ struct FormatRule {
     std::size_t listed;            // how many sectors the listing holds
     int first_sector;              // the sector range its runs step through
     int last_sector;
+    // The status every whole disk of the format gives the sectors the
+    // recipes read: the controller cannot check an 8,192-byte sector, so
+    // dumps of the Original format mark each with a data CRC error.
+    std::uint8_t usual_status;
 };
 
 // clang-format off
 constexpr FormatRule kFormats[] = {
-    {.format = Format::Original, .first_size_code = 6, .listed = 1, .first_sector = 1, .last_sector = 1},
-    {.format = Format::Backup,   .first_size_code = 3, .listed = 6, .first_sector = 1, .last_sector = 5},
+    {.format = Format::Original, .first_size_code = 6, .listed = 1, .first_sector = 1, .last_sector = 1,
+     .usual_status = d88layout::kStatusDataCrcError},
+    {.format = Format::Backup,   .first_size_code = 3, .listed = 6, .first_sector = 1, .last_sector = 5,
+     .usual_status = d88layout::kStatusNormal},
 };
 // clang-format on
 
@@ -85,21 +90,49 @@ const FormatRule* FindFormat(std::uint8_t first_size_code, std::size_t listed) {
     return nullptr;
 }
 
+struct Identified {
+    std::optional<Disk> disk;
+    PassOver why;  // when none
+};
+
 // Reads the boot sector and tells the disk by its signature. The buffer is
 // cleared first, so that an image without a boot sector is never
 // recognised by an earlier image's.
-std::optional<Disk> IdentifyDisk(Workspace& workspace) {
+Identified IdentifyDisk(Workspace& workspace) {
     std::fill_n(workspace.boot, kBootSize, std::uint8_t{0});
     const SectorAddress& at = kBootSector;
-    workspace.reader.ReadSector(at.t, at.c, at.h, at.r, at.n, workspace.boot, kBootSize);
+    if (workspace.reader.ReadSector(at.t, at.c, at.h, at.r, at.n, workspace.boot, kBootSize) == 0) {
+        return {.disk = std::nullopt, .why = PassOver::NoBootSector};
+    }
     for (const Signature& signature : kSignatures) {
         const std::string_view found(reinterpret_cast<const char*>(workspace.boot) + signature.offset,
                                      signature.bytes.size());
         if (found == signature.bytes) {
-            return signature.disk;
+            return {.disk = signature.disk, .why = PassOver::NoSignature};
         }
     }
-    return std::nullopt;
+    return {.disk = std::nullopt, .why = PassOver::NoSignature};
+}
+
+// Why the format track lists nothing.
+TrackFault WhyUnusable(const D88Reader& reader) {
+    switch (reader.StateOf(kFormatTrack)) {
+    case D88Reader::TrackState::EntryZero:
+        return TrackFault::EntryZero;
+    case D88Reader::TrackState::BeyondDiskSize:
+        return TrackFault::BeyondDiskSize;
+    case D88Reader::TrackState::Usable:
+        break;
+    }
+    return TrackFault::BeyondFileEnd;  // its first record lies past the end of the file
+}
+
+void TellListed(RunEvents& events, int index, const std::uint8_t* ids, std::size_t listed) {
+    ev::TrackListed told = {.image = index, .count = listed, .ids = {}};
+    for (std::size_t i = 0; i < listed; ++i) {
+        std::copy_n(ids + i * kIdSize, kIdSize, told.ids[i]);
+    }
+    events.On(told);
 }
 
 const KnownDisk& FindKnownDisk(Format format, Disk disk) {
@@ -112,7 +145,7 @@ Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     D88Reader& reader = workspace.reader;
     reader.SelectImage(index);
     if (reader.ImageCutShort(index)) {
-        events.ImageCutShort(index);
+        events.On(ev::ImageCutShort{.image = index});
     }
     // Listed apart from the assembly area, whose zeroed ranges it would blur.
     std::uint8_t ids[kMaxListedIds * kIdSize] = {};
@@ -120,20 +153,24 @@ Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     if (listed == 0) {
         return Outcome::NoFormatTrack;
     }
+    TellListed(events, index, ids, listed);
     const FormatRule* rule = FindFormat(ids[kSizeCodeInId], listed);
     if (rule == nullptr) {
-        events.Examined(index, std::nullopt);
+        events.On(ev::PassedOver{.image = index, .why = PassOver::UnknownListing, .format = std::nullopt});
+        events.On(ev::Examined{.image = index, .disk = std::nullopt});
         return Outcome::PassedOver;
     }
     reader.SetSectorRange(rule->first_sector, rule->last_sector);
-    const std::optional<Disk> disk = IdentifyDisk(workspace);
-    if (!disk) {
-        events.Examined(index, std::nullopt);
+    const Identified identified = IdentifyDisk(workspace);
+    if (!identified.disk) {
+        events.On(ev::PassedOver{.image = index, .why = identified.why, .format = rule->format});
+        events.On(ev::Examined{.image = index, .disk = std::nullopt});
         return Outcome::PassedOver;
     }
-    const KnownDisk& known = FindKnownDisk(rule->format, *disk);
-    events.Examined(index, DiskKind{.format = known.format, .disk = known.disk});
-    return RunRecipe(workspace, events, known.recipe) ? Outcome::Cut : Outcome::CutWithFailures;
+    const KnownDisk& known = FindKnownDisk(rule->format, *identified.disk);
+    events.On(ev::Examined{.image = index, .disk = DiskKind{.format = known.format, .disk = known.disk}});
+    const RecipeRun run = {.recipe = known.recipe, .image = index, .usual_status = rule->usual_status};
+    return RunRecipe(workspace, events, run) ? Outcome::Cut : Outcome::CutWithFailures;
 }
 
 // The only options, each only as the one argument; every other argument,
@@ -143,37 +180,39 @@ constexpr std::string_view kVersionOption = "--version";
 
 int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
     if (argc != 2) {
-        events.BadCommandLine(argc > 0 ? argv[0] : nullptr);
+        events.On(ev::BadCommandLine{.program = argc > 0 ? argv[0] : nullptr});
         return kExitStopped;
     }
     if (argv[1] == kHelpOption) {
-        events.Help(argv[0]);
+        events.On(ev::Help{.program = argv[0]});
         return kExitDone;
     }
     if (argv[1] == kVersionOption) {
-        events.Version();
+        events.On(ev::Version{});
         return kExitDone;
     }
     if (!workspace.reader.Open(argv[1])) {
-        events.CannotOpen();
+        events.On(ev::CannotOpen{});
         return kExitStopped;
     }
+    NoteInput(workspace.reader.Handle());
     bool any_failed = false;
     for (int i = 0; i < workspace.reader.ImageCount(); ++i) {
         const Outcome outcome = ExamineImage(workspace, events, i);
         if (workspace.reader.Failed()) {
             // A read error is the file's, not the image's: stop, rather than cut files from bytes that never came.
-            events.InputFailed();  // the files cut so far are put in place all the same
+            events.On(ev::InputFailed{});  // the files cut so far are put in place all the same
             return kExitStopped;
         }
         if (outcome == Outcome::NoFormatTrack) {
-            events.UnsupportedFormat(i);
+            const int left = workspace.reader.ImageCount() - i - 1;
+            events.On(ev::UnsupportedFormat{.image = i, .why = WhyUnusable(workspace.reader), .not_examined = left});
             return kExitStopped;  // later images are not examined; the files cut so far are put in place
         }
         any_failed = any_failed || outcome == Outcome::CutWithFailures;
     }
     if (workspace.reader.MoreThanIndexed()) {
-        events.ImagesNotExamined();
+        events.On(ev::ImagesNotExamined{});
     }
     // Not 0 after a shortfall or a file not written: a script must tell a damaged run from a whole one.
     return any_failed ? kExitStepFailed : kExitDone;
@@ -184,9 +223,9 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
 int RunD88Cut(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
     int status = WalkImages(argc, argv, workspace, events);
     // However the walk ended, the files cut stay: all are put in place now.
-    if (!CommitOutputs(events) && status == kExitDone) {
+    if (!CommitOutputs(workspace.kept, events) && status == kExitDone) {
         status = kExitStepFailed;
     }
-    events.Finished(status);
+    events.On(ev::Finished{.status = status});
     return status;
 }

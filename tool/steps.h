@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
+#include "tool/areas.h"
 #include "tool/events.h"
-#include "tool/workspace.h"
+
+struct Workspace;
 
 enum class StepKind {
     CutToFile,       // read a run into the assembly area, write a slice of it
@@ -14,18 +17,24 @@ enum class StepKind {
     WriteAssembly,   // write a slice of the assembly area
 };
 
-// The first sector of a run: track index and the sector's C, H, R, N.
-struct SectorAddress {
-    int t = 0;
-    int c = 0;
-    int h = 0;
-    int r = 0;
-    int n = 0;
-};
+// The files the recipes write, named by index: the run keeps each name's
+// file in a slot of its own, found without comparing text.
+enum class FileName : std::uint8_t { DRIVER, MUS00, MUS01, MUS02, MUS03, MUS04, MUS05, MUS06, MUS07, None };
+inline constexpr std::size_t kFileNameCount = static_cast<std::size_t>(FileName::None);
+inline constexpr const char* kFileNames[kFileNameCount] = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03",
+                                                           "MUS04",  "MUS05", "MUS06", "MUS07"};
+
+constexpr std::size_t IndexOf(FileName name) {
+    return static_cast<std::size_t>(name);
+}
+
+constexpr const char* TextOf(FileName name) {
+    return name == FileName::None ? "" : kFileNames[IndexOf(name)];
+}
 
 struct Step {
     StepKind kind = StepKind::WriteAssembly;
-    const char* file = nullptr;
+    FileName file = FileName::None;
     SectorAddress at = {};
     std::size_t offset = 0;  // slice start; for a copy, where it lands
     std::size_t from = 0;    // for a copy, where the slice starts in the run
@@ -57,6 +66,33 @@ constexpr bool FitsBuffers(Recipe recipe) {
     return true;
 }
 
+// How many chunks a step's run reads: a run of more than the reader tells
+// of could not be accounted for.
+constexpr std::size_t ChunksOf(const Step& step) {
+    const std::size_t chunk = std::size_t{128} << step.at.n;
+    return (ReadLength(step) + chunk - 1) / chunk;
+}
+
+// A recipe as it runs on one image.
+struct RecipeRun {
+    Recipe recipe;
+    int image = 0;                  // the image's index, for which copy of a name stands
+    std::uint8_t usual_status = 0;  // the status every whole disk of its format gives its sectors
+};
+
+// The longest file any recipe of `recipes` writes under `name`.
+constexpr std::size_t LongestFileOf(std::span<const Recipe> recipes, FileName name) {
+    std::size_t longest = 0;
+    for (Recipe recipe : recipes) {
+        for (const Step& step : recipe) {
+            if (step.file == name && step.length > longest) {
+                longest = step.length;
+            }
+        }
+    }
+    return longest;
+}
+
 // Runs every step in order, each to its end; true when none reported a
 // failure. Stops at once when the reader's file fails; that step writes nothing.
-bool RunRecipe(Workspace& workspace, RunEvents& events, Recipe recipe);
+bool RunRecipe(Workspace& workspace, RunEvents& events, const RecipeRun& run);

@@ -78,15 +78,9 @@ void Complain(const msg::Text& format, const char* name) {
     Print(Stream::Err, format, name);
 }
 
-void ConsoleEvents::BadCommandLine(const char* program) {
-    Complain(msg::kUsage, program != nullptr ? program : msg::kProgramName);
-}
+namespace {
 
-void ConsoleEvents::CannotOpen() {
-    Complain(msg::kCannotOpen);
-}
-
-void ConsoleEvents::Examined(int /*image*/, std::optional<DiskKind> disk) {
+void SayDisk(std::optional<DiskKind> disk) {
     if (!disk) {
         return;  // any other image is passed over silently
     }
@@ -98,19 +92,26 @@ void ConsoleEvents::Examined(int /*image*/, std::optional<DiskKind> disk) {
     }
 }
 
-void ConsoleEvents::UnsupportedFormat(int /*image*/) {
-    Complain(msg::kUnsupportedFormat);
-}
+}  // namespace
 
-void ConsoleEvents::RunFellShort(Shortfall /*why*/) {
-    Complain(msg::kShortfall);
-}
-
-void ConsoleEvents::Cutting(const char* name, std::span<const std::uint8_t> /*bytes*/) {
-    Say(msg::kCutting, name);
-}
-
-// The same words as a file that cannot be opened.
-void ConsoleEvents::InputFailed() {
-    Complain(msg::kCannotOpen);
+// Only the events that have a line of the console's own print anything.
+void ConsoleEvents::On(const Event& event) {
+    std::visit(Overloaded{
+                   [](const ev::BadCommandLine& e) {
+                       Complain(msg::kUsage, e.program != nullptr ? e.program : msg::kProgramName);
+                   },
+                   [](const ev::CannotOpen&) { Complain(msg::kCannotOpen); },
+                   [](const ev::Help& e) { Say(e); },
+                   [](const ev::Version& e) { Say(e); },
+                   [](const ev::Examined& e) { SayDisk(e.disk); },
+                   [](const ev::UnsupportedFormat&) { Complain(msg::kUnsupportedFormat); },
+                   [](const ev::RunFellShort&) { Complain(msg::kShortfall); },
+                   [](const ev::Cutting& e) { ::Say(msg::kCutting, e.name); },
+                   [](const ev::CannotWrite& e) { Say(e); },
+                   [](const ev::FolderNotFlushed& e) { Say(e); },
+                   // The same words as a file that cannot be opened.
+                   [](const ev::InputFailed&) { Complain(msg::kCannotOpen); },
+                   [](const auto&) {},
+               },
+               event);
 }

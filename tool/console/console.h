@@ -21,21 +21,14 @@ void Complain(const msg::Text& format, const char* name);
 // no line of their own print nothing.
 class ConsoleEvents : public RunEvents {
 public:
-    void BadCommandLine(const char* program) override;
-    void CannotOpen() override;
-    void Help(const char* program) override;
-    void Version() override;
-    void Examined(int image, std::optional<DiskKind> disk) override;
-    void UnsupportedFormat(int image) override;
-    void ImageCutShort(int /*image*/) override {}
-    void ImagesNotExamined() override {}
-    void RunFellShort(Shortfall why) override;
-    void Cutting(const char* name, std::span<const std::uint8_t> bytes) override;
-    void LeftAsZeros(const char* /*name*/, std::size_t /*from*/, std::size_t /*to*/, Shortfall /*why*/) override {}
-    void NotWritten(const char* /*name*/) override {}
-    void CannotWrite(const char* name, WriteFailure failure) override;
-    void FolderNotFlushed(const char* folder, WriteFailure failure) override;
-    void Kept(const char* /*name*/) override {}
-    void InputFailed() override;
-    void Finished(int /*status*/) override {}
+    void On(const Event& event) override;
+    bool WantsEvidence() const override { return false; }  // the console has no words for it
+
+private:
+    // Where the command line and the page differ: the page is never given
+    // --help or --version and writes no file that could fail.
+    static void Say(const ev::Help& help);
+    static void Say(const ev::Version& version);
+    static void Say(const ev::CannotWrite& cannot);
+    static void Say(const ev::FolderNotFlushed& not_flushed);
 };

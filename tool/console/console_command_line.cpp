@@ -54,19 +54,19 @@ void ComplainWithReason(const msg::Text& text, const char* name, WriteFailure fa
 }  // namespace
 
 // The usage line as a bad command line gets it, but on standard output.
-void ConsoleEvents::Help(const char* program) {
-    Say(msg::kUsage, program != nullptr ? program : msg::kProgramName);
-    Say(msg::kHelp);
+void ConsoleEvents::Say(const ev::Help& help) {
+    ::Say(msg::kUsage, help.program != nullptr ? help.program : msg::kProgramName);
+    ::Say(msg::kHelp);
 }
 
-void ConsoleEvents::Version() {
-    Say(msg::kVersion, kVersionNumber);
+void ConsoleEvents::Say(const ev::Version& /*version*/) {
+    ::Say(msg::kVersion, kVersionNumber);
 }
 
-void ConsoleEvents::CannotWrite(const char* name, WriteFailure failure) {
-    ComplainWithReason(msg::kCannotWrite, name, failure);
+void ConsoleEvents::Say(const ev::CannotWrite& cannot) {
+    ComplainWithReason(msg::kCannotWrite, cannot.name, cannot.failure);
 }
 
-void ConsoleEvents::FolderNotFlushed(const char* folder, WriteFailure failure) {
-    ComplainWithReason(msg::kFolderNotFlushed, folder, failure);
+void ConsoleEvents::Say(const ev::FolderNotFlushed& not_flushed) {
+    ComplainWithReason(msg::kFolderNotFlushed, not_flushed.folder, not_flushed.failure);
 }

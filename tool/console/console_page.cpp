@@ -3,10 +3,10 @@
 // out keeps the page small.
 #include "tool/console/console.h"
 
-void ConsoleEvents::Help(const char* /*program*/) {}
+void ConsoleEvents::Say(const ev::Help& /*help*/) {}
 
-void ConsoleEvents::Version() {}
+void ConsoleEvents::Say(const ev::Version& /*version*/) {}
 
-void ConsoleEvents::CannotWrite(const char* /*name*/, WriteFailure /*failure*/) {}
+void ConsoleEvents::Say(const ev::CannotWrite& /*cannot*/) {}
 
-void ConsoleEvents::FolderNotFlushed(const char* /*folder*/, WriteFailure /*failure*/) {}
+void ConsoleEvents::Say(const ev::FolderNotFlushed& /*not_flushed*/) {}

@@ -261,6 +261,19 @@ inline constexpr Text kZerosHead = {
         "missing:\n",
     .utf8 = "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n",
 };
+// イメージが印を付けたセクターから切り出したファイル (中身は読めたとおり) / Files cut from sectors the image marks
+// (their bytes are as read): Followed by those files' names on one line: a status, a deleted mark, a data size or a
+// stored-twice ID that a whole disk of the format lacks.
+inline constexpr Text kMarkedHead = {
+    .sjis =
+        "\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xf3\x82\xf0\x95\x74\x82\xaf\x82\xbd\x83\x5a\x83\x4e\x83"
+        "\x5e\x81\x5b\x82\xa9\x82\xe7\x90\xd8\x82\xe8\x8f\x6f\x82\xb5\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b"
+        " (\x92\x86\x90\x67\x82\xcd\x93\xc7\x82\xdf\x82\xbd\x82\xc6\x82\xa8\x82\xe8)"
+        " / Files cut from sectors the image marks (their bytes are as read):\n",
+    .utf8 =
+        "イメージが印を付けたセクターから切り出したファイル (中身は読めたとおり) / Files cut from sectors the image "
+        "marks (their bytes are as read):\n",
+};
 // 書き込まなかったファイル / Files not written:
 // Followed by a line per file: its name and why.
 inline constexpr Text kNotWrittenHead = {
@@ -380,6 +393,7 @@ inline constexpr Text kAll[] = {
     kFolderNotEntered,
     kFilesWritten,
     kZerosHead,
+    kMarkedHead,
     kNotWrittenHead,
     kNoKnownDisk,
     kFolderNotWritable,

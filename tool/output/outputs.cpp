@@ -6,39 +6,13 @@
 
 namespace {
 
-using output::kKeptBytes;
 using output::kMaxNames;
 
-struct KeptFile {
-    const char* name = nullptr;
-    bool kept = false;  // bytes are here; a name may pass MayWrite before it is kept
-    std::size_t size = 0;
-    std::uint8_t* bytes = nullptr;  // room for the name's longest file, in `kept_bytes`
-    std::size_t room = 0;
-};
-
-// The run's names, in the order each was first looked at; zero-initialised
-// static storage, so that the bytes cost nothing at start.
-KeptFile files[kMaxNames];
-std::size_t file_count = 0;
-// The names' bytes, back to back, each name given room for its longest
-// file when it is first looked at: no more than every name once needs.
-std::uint8_t kept_bytes[kKeptBytes];
-std::size_t kept_used = 0;
 FileId input_id;
-
-KeptFile* Find(const char* name) {
-    for (std::size_t i = 0; i < file_count; ++i) {
-        if (output::SameName(files[i].name, name)) {
-            return &files[i];
-        }
-    }
-    return nullptr;
-}
 
 void Fail(RunEvents& events, PendingFile& pending, const WriteFailure& failure) {
     Abandon(pending);
-    events.CannotWrite(pending.name, failure);
+    events.On(ev::CannotWrite{.name = pending.name, .failure = failure});
 }
 
 }  // namespace
@@ -47,50 +21,56 @@ void PrepareOutputs() {
     PrepareFiles();
 }
 
-bool MayWrite(const char* name, os::FileHandle input, WriteFailure& failure) {
-    if (Find(name) != nullptr) {
-        return true;
-    }
-    if (file_count == kMaxNames) {
+void NoteInput(os::FileHandle input) {
+    input_id = IdOf(input);
+}
+
+bool MayWrite(KeptFiles& kept, std::size_t slot, const char* name, WriteFailure& failure) {
+    if (slot >= kMaxNames) {
         failure = {};  // a name of no recipe; none comes here
         return false;
     }
-    if (file_count == 0) {
-        input_id = IdOf(input);
+    KeptFile& file = kept.files[slot];
+    if (file.looked) {
+        return true;
     }
     PendingFile looked;
     if (!Examine(name, input_id, looked, failure)) {
         return false;
     }
-    KeptFile& file = files[file_count++];
-    file.name = name;
-    file.kept = false;
-    file.size = 0;
-    file.room = std::min(output::LongestFileOf(name), kKeptBytes - kept_used);
-    file.bytes = kept_bytes + kept_used;
-    kept_used += file.room;
+    file = {.name = name, .looked = true, .kept = false, .zeros = false, .image = 0, .bytes = nullptr, .size = 0};
+    kept.order[kept.count++] = slot;
     return true;
 }
 
-void KeepFile(const char* name, std::span<const std::uint8_t> bytes) {
-    KeptFile* file = Find(name);
-    if (file == nullptr) {
-        return;  // MayWrite said no
+KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<std::uint8_t> room, std::span<const std::uint8_t> bytes,
+                  int image, bool zeros) {
+    if (slot >= kMaxNames || !kept.files[slot].looked) {
+        return {.image = image, .why = Standing::First};  // MayWrite said no; none comes here
     }
-    file->size = std::min(bytes.size(), file->room);
-    std::copy_n(bytes.data(), file->size, file->bytes);
-    file->kept = true;
+    KeptFile& file = kept.files[slot];
+    if (file.kept && !file.zeros && zeros) {
+        return {.image = file.image, .why = Standing::WholeOverZeros};  // (departure) the whole copy stands
+    }
+    const Standing why = file.kept ? Standing::Later : Standing::First;
+    file.size = std::min(bytes.size(), room.size());
+    std::copy_n(bytes.data(), file.size, room.data());
+    file.bytes = room.data();
+    file.kept = true;
+    file.zeros = zeros;
+    file.image = image;
+    return {.image = image, .why = why};
 }
 
-bool CommitOutputs(RunEvents& events) {
+bool CommitOutputs(KeptFiles& kept, RunEvents& events) {
     // Each stage for every name before the next, so that the flushes wait on
     // writeback already under way, and no name takes its new file before
     // every new file is on the disk.
     PendingFile pending[kMaxNames];
     bool alive[kMaxNames] = {};
     bool all_written = true;
-    for (std::size_t i = 0; i < file_count; ++i) {
-        const KeptFile& file = files[i];
+    for (std::size_t i = 0; i < kept.count; ++i) {
+        const KeptFile& file = kept.files[kept.order[i]];
         if (!file.kept) {
             continue;
         }
@@ -103,7 +83,7 @@ bool CommitOutputs(RunEvents& events) {
             Fail(events, p, failure);
         }
     }
-    for (std::size_t i = 0; i < file_count; ++i) {
+    for (std::size_t i = 0; i < kept.count; ++i) {
         WriteFailure failure;
         if (alive[i] && !Flush(pending[i], failure)) {
             alive[i] = false;
@@ -111,8 +91,9 @@ bool CommitOutputs(RunEvents& events) {
         }
     }
     bool renamed_any = false;
-    for (std::size_t i = 0; i < file_count; ++i) {
-        if (!files[i].kept) {
+    for (std::size_t i = 0; i < kept.count; ++i) {
+        const KeptFile& file = kept.files[kept.order[i]];
+        if (!file.kept) {
             continue;
         }
         WriteFailure failure;
@@ -122,7 +103,7 @@ bool CommitOutputs(RunEvents& events) {
         }
         if (alive[i]) {
             renamed_any = true;
-            events.Kept(pending[i].name);
+            events.On(ev::Kept{.name = file.name, .image = file.image, .zeros = file.zeros});
         } else {
             all_written = false;
         }
@@ -130,11 +111,10 @@ bool CommitOutputs(RunEvents& events) {
     char folder[kFolderNameRoom];
     WriteFailure failure;
     if (renamed_any && !FlushFolder(folder, failure)) {
-        events.FolderNotFlushed(folder, failure);
+        events.On(ev::FolderNotFlushed{.folder = folder, .failure = failure});
         all_written = false;
     }
-    file_count = 0;
-    kept_used = 0;
+    kept = {};
     input_id = {};
     return all_written;
 }

@@ -54,7 +54,7 @@ void Renew(Workspace& areas) {
     areas.reader.Open(nullptr);
     std::fill(std::begin(areas.boot), std::end(areas.boot), std::uint8_t{0});
     std::fill(std::begin(areas.assembly), std::end(areas.assembly), std::uint8_t{0});
-    areas.zeros = {};
+    areas.pieces = {};
 }
 
 // The file's name as a person knows it: what follows its last separator.

@@ -57,64 +57,77 @@ void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value)
     lines.Line(std::span(pieces, Cut(text.utf8, value, pieces)));
 }
 
-void WindowSummary::CannotOpen() {
-    not_opened_ = true;
-    inner_.CannotOpen();
+namespace {
+
+// Whether a piece came from a sector whose record says what a whole disk of
+// its format does not: an unusual status, a deleted mark, more data than its
+// size code, or copies of its ID that differ.
+bool Marked(const ev::PieceRead& piece) {
+    const SectorMarks& m = piece.marks;
+    const bool longer = m.size_differs && piece.end == ChunkEnd::Whole;
+    return (m.status != 0 && !m.status_usual) || m.deleted || longer || m.copies_differ;
 }
 
-void WindowSummary::Examined(int image, std::optional<DiskKind> disk) {
-    known_disk_ = known_disk_ || disk.has_value();
-    inner_.Examined(image, disk);
-}
+}  // namespace
 
-void WindowSummary::UnsupportedFormat(int image) {
-    unsupported_ = true;
-    inner_.UnsupportedFormat(image);
-}
-
-// A new cut of a name stands for it from now on.
-void WindowSummary::Cutting(const char* name, std::span<const std::uint8_t> bytes) {
-    if (FileNote* note = Note(name)) {
-        note->zeros = false;
-        note->unread = false;
-        note->refused = false;
-    }
-    inner_.Cutting(name, bytes);
-}
-
-void WindowSummary::LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) {
-    if (FileNote* note = Note(name)) {
-        note->zeros = true;
-    }
-    inner_.LeftAsZeros(name, from, to, why);
-}
-
-void WindowSummary::NotWritten(const char* name) {
-    if (FileNote* note = Note(name)) {
-        note->unread = true;
-    }
-    inner_.NotWritten(name);
-}
-
-void WindowSummary::CannotWrite(const char* name, WriteFailure failure) {
-    if (FileNote* note = Note(name)) {
-        note->refused = true;
-        note->failure = failure;
-    }
-    inner_.CannotWrite(name, failure);
-}
-
-void WindowSummary::Kept(const char* name) {
-    if (FileNote* note = Note(name)) {
-        note->kept = true;
-        note->refused = false;
-    }
-    inner_.Kept(name);
-}
-
-void WindowSummary::InputFailed() {
-    input_failed_ = true;
-    inner_.InputFailed();
+// Notes what the summary needs, then hands the event on.
+void WindowSummary::On(const Event& event) {
+    std::visit(Overloaded{
+                   [this](const ev::CannotOpen&) { not_opened_ = true; },
+                   [this](const ev::Examined& e) { known_disk_ = known_disk_ || e.disk.has_value(); },
+                   [this](const ev::UnsupportedFormat&) { unsupported_ = true; },
+                   // A new cut of a name stands for it from now on.
+                   [this](const ev::Cutting& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->zeros = false;
+                           note->unread = false;
+                           note->refused = false;
+                           note->cut_marked = false;
+                       }
+                   },
+                   [this](const ev::PieceRead& e) {
+                       FileNote* note = Note(e.name);
+                       if (note != nullptr && Marked(e)) {
+                           note->cut_marked = true;
+                       }
+                   },
+                   // A damaged cut that does not replace a whole one leaves that one's marks.
+                   [this](const ev::CopyChosen& e) {
+                       FileNote* note = Note(e.name);
+                       if (note != nullptr && e.why != Standing::WholeOverZeros) {
+                           note->marked = note->cut_marked;
+                       }
+                   },
+                   [this](const ev::LeftAsZeros& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->zeros = true;
+                       }
+                   },
+                   [this](const ev::NotWritten& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->unread = true;
+                       }
+                   },
+                   [this](const ev::CannotWrite& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->refused = true;
+                           note->failure = e.failure;
+                       }
+                   },
+                   // What stands is the copy kept, which may be an earlier cut than the last.
+                   [this](const ev::Kept& e) {
+                       if (FileNote* note = Note(e.name)) {
+                           note->kept = true;
+                           note->refused = false;
+                           note->unread = false;
+                           note->zeros = e.zeros;
+                       }
+                   },
+                   [this](const ev::InputFailed&) { input_failed_ = true; },
+                   [](const auto&) {},
+               },
+               event);
+    inner_.On(event);
 }
 
 // Names come from the recipes, so they are few and short; one that does not
@@ -160,13 +173,14 @@ std::size_t KeptCount(FileNotes notes) {
         std::count_if(notes.begin(), notes.end(), [](const WindowSummary::FileNote& note) { return note.kept; }));
 }
 
-// The names put in place with zeros in them, on one line: "  MUS03 MUS04".
-void ShowZeros(WindowLines& lines, FileNotes notes) {
+// The names put in place that `which` picks, under `head`, on one line: "  MUS03 MUS04".
+void ShowNames(WindowLines& lines, FileNotes notes, const msg::Text& head,
+               bool (*which)(const WindowSummary::FileNote&)) {
     std::string_view pieces[WindowSummary::kMaxNames * 2 + 1];
     std::size_t count = 0;
     pieces[count++] = kListIndent;
     for (const WindowSummary::FileNote& note : notes) {
-        if (note.kept && note.zeros) {
+        if (note.kept && which(note)) {
             if (count > 1) {
                 pieces[count++] = kNameGap;
             }
@@ -176,7 +190,7 @@ void ShowZeros(WindowLines& lines, FileNotes notes) {
     if (count == 1) {
         return;
     }
-    ShowText(lines, msg::kZerosHead);
+    ShowText(lines, head);
     pieces[count++] = kLineEnd;
     lines.Line(std::span(pieces, count));
 }
@@ -225,7 +239,8 @@ void ShowSummary(const WindowSummary& summary, WindowLines& lines) {
         std::array<char, kNumberRoom> digits{};
         ShowText(lines, msg::kFilesWritten, Number(static_cast<long long>(kept), digits));
     }
-    ShowZeros(lines, notes);
+    ShowNames(lines, notes, msg::kZerosHead, [](const WindowSummary::FileNote& note) { return note.zeros; });
+    ShowNames(lines, notes, msg::kMarkedHead, [](const WindowSummary::FileNote& note) { return note.marked; });
     const bool folder_refused = kept == 0 && summary.FolderRefusedAll();
     if (folder_refused) {
         ShowText(lines, msg::kFolderNotWritable);

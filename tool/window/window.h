@@ -28,26 +28,7 @@ class WindowSummary : public RunEvents {
 public:
     explicit WindowSummary(RunEvents& inner) : inner_(inner) {}
 
-    void BadCommandLine(const char* program) override { inner_.BadCommandLine(program); }
-    void Help(const char* program) override { inner_.Help(program); }
-    void Version() override { inner_.Version(); }
-    void CannotOpen() override;
-    void Examined(int image, std::optional<DiskKind> disk) override;
-    void UnsupportedFormat(int image) override;
-    void ImageCutShort(int image) override { inner_.ImageCutShort(image); }
-    void ImagesNotExamined() override { inner_.ImagesNotExamined(); }
-    void RunFellShort(Shortfall why) override { inner_.RunFellShort(why); }
-    void Cutting(const char* name, std::span<const std::uint8_t> bytes) override;
-    void LeftAsZeros(const char* name, std::size_t from, std::size_t to, Shortfall why) override;
-    void NotWritten(const char* name) override;
-    void CannotWrite(const char* name, WriteFailure failure) override;
-    void Kept(const char* name) override;
-    // The console's line says it; the files are in place all the same.
-    void FolderNotFlushed(const char* folder, WriteFailure failure) override {
-        inner_.FolderNotFlushed(folder, failure);
-    }
-    void InputFailed() override;
-    void Finished(int status) override { inner_.Finished(status); }
+    void On(const Event& event) override;
 
     // Every name was refused, each for want of leave to write there: the
     // folder itself takes no file.
@@ -60,10 +41,12 @@ public:
     // What became of one name, by its last cut.
     struct FileNote {
         char name[kNameRoom] = {};
-        bool kept = false;     // a cut of it stands at its name
-        bool zeros = false;    // its last cut holds zeros where sectors were missing
-        bool unread = false;   // its last cut had nothing to read
-        bool refused = false;  // its last cut could not be put in place
+        bool kept = false;        // a cut of it stands at its name
+        bool zeros = false;       // its last cut holds zeros where sectors were missing
+        bool unread = false;      // its last cut had nothing to read
+        bool refused = false;     // its last cut could not be put in place
+        bool marked = false;      // the copy that stands came from sectors the image marks
+        bool cut_marked = false;  // its last cut did
         WriteFailure failure;
     };
 

@@ -173,3 +173,19 @@ test('the language is the first of the browser\'s list that the page has', () =>
   assert.equal(loadPage(['en'], 'ja').Words.language, 'ja');
   assert.equal(loadPage(['ja'], 'fr').Words.language, 'ja');
 });
+
+test('the copy that stands is the one the events name, a damaged one never over a whole one; marked sectors are told', () => {
+  const chosen = (name, image, standing, why) => ({ type: 'copyChosen', name, image, standing, why });
+  const piece = (name, status, statusByte) => ({ type: 'piece', name, from: 0, to: 1792, held: 1792, track: 9, c: 9,
+    h: 1, r: 1, n: 6, sectorFrom: 1024, end: 'whole', status, statusByte, deleted: false, dataSize: 8192,
+    sizeDiffers: false, copies: 1, copiesDiffer: false });
+  const report = Report.of([
+    examined(0, 'Original', 'A'), cut('MUS00', 1792), piece('MUS00', 'normal', 0xB0), chosen('MUS00', 0, 0, 'first'),
+    cut('MUS01', 1792), piece('MUS01', 'idCrcError', 0xA0), chosen('MUS01', 0, 0, 'first'),
+    examined(1, 'Backup', 'A'), cut('MUS00', 1792), zeros('MUS00', 0, 1024), chosen('MUS00', 1, 0, 'wholeOverZeros'),
+    { type: 'kept', name: 'MUS00', image: 0, zeros: false }, { type: 'kept', name: 'MUS01', image: 0, zeros: false },
+    finished(2),
+  ], D88);
+  assert.equal(report.kept.get('MUS00'), report.disks[0].files[0]);
+  assert.deepEqual(summaryOf(report), ['withZeros', 'markedCount']);
+});
