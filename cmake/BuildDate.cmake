@@ -1,6 +1,7 @@
-# The date printed in the manual page and the Debian changelog. It is the
-# build's: SOURCE_DATE_EPOCH when set, else the time of the commit being
-# built, else now. Two builds of one commit then make the same packages.
+# The date printed in the manual page and the Debian changelog, and the
+# time of every file in the packages. It is the build's: SOURCE_DATE_EPOCH
+# when set, else the time of the commit being built, else now. Two builds of
+# one commit then make the same packages, byte for byte.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     find_package(Git QUIET)
     if(GIT_FOUND)
@@ -17,6 +18,8 @@ if(DEFINED d88cut_date_epoch)
 endif()
 string(TIMESTAMP D88CUT_MANUAL_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP D88CUT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# For CPack, which runs later in a process of its own (CPackOptions.cmake).
+string(TIMESTAMP D88CUT_DATE_EPOCH "%s" UTC)
 if(DEFINED d88cut_date_epoch)
     unset(ENV{SOURCE_DATE_EPOCH})
 endif()

@@ -1,5 +1,8 @@
 # Read by CPack for each generator: which installed components go into its
-# package.
+# package, and the time they bear.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_D88CUT_DATE_EPOCH})
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_COMPONENTS_ALL program debian_docs)

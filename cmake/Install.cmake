@@ -83,6 +83,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake)
+# The time every packed file bears: the build's (BuildDate.cmake).
+set(CPACK_D88CUT_DATE_EPOCH ${D88CUT_DATE_EPOCH})
 # SHA256SUMS beside the packages, for users to check what they downloaded.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/Checksums.cmake)
 if(NOT CPACK_SYSTEM_NAME)

@@ -13,7 +13,7 @@
 #include "support/expected.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
-#include "tool/console/window.h"
+#include "tool/window/window.h"
 
 namespace d88test {
 namespace {

@@ -115,7 +115,3 @@ void ConsoleEvents::On(const Event& event) {
                },
                event);
 }
-
-bool InOwnWindow() {
-    return terminal::OwnWindow();
-}

@@ -31,7 +31,3 @@ private:
     static void Say(const ev::CannotWrite& cannot);
     static void Say(const ev::FolderNotFlushed& not_flushed);
 };
-
-// Whether the program has a console window of its own, as OpenConsole found:
-// started from a file manager, for a double-click or files dropped on it.
-bool InOwnWindow();

@@ -28,6 +28,9 @@ Sinks LookAtStreams();
 // in one write.
 void WriteLine(Stream stream, Sink sink, std::span<const std::string_view> pieces);
 
+// The Windows build alone has these, for its drop loop: a program elsewhere
+// never has a window of its own.
+
 // Whether, as LookAtStreams found, the program has a console window of its
 // own, which nothing else shares and which closes when it ends: so a file
 // manager starts it, for a double-click or files dropped on it. Never so

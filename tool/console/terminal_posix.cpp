@@ -28,12 +28,15 @@ Sinks LookAtStreams() {
     // A closed pipe or terminal then fails its writes, which cost nothing
     // but the lines, rather than ending the run mid-file.
     std::signal(SIGPIPE, SIG_IGN);
+    const bool out_terminal = isatty(Descriptor(Stream::Out)) == 1;
+    const bool err_terminal = isatty(Descriptor(Stream::Err)) == 1;
+    if (!out_terminal && !err_terminal) {
+        return {};  // the locale matters to a terminal alone, and costs a run more than its work
+    }
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    const auto sink = [utf8](Stream stream) {
-        return utf8 && isatty(Descriptor(stream)) == 1 ? Sink::Utf8Terminal : Sink::Bytes;
-    };
-    return {.out = sink(Stream::Out), .err = sink(Stream::Err)};
+    const auto sink = [utf8](bool shown) { return utf8 && shown ? Sink::Utf8Terminal : Sink::Bytes; };
+    return {.out = sink(out_terminal), .err = sink(err_terminal)};
 }
 
 // One writev; a terminal may take less at a time, so the rest follows.
@@ -64,23 +67,5 @@ void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> p
         }
     }
 }
-
-// A terminal's window belongs to its shell, which stays when the program ends.
-bool OwnWindow() {
-    return false;
-}
-
-void ShowInWindow(std::span<const std::string_view> utf8_pieces) {
-    WriteLine(Stream::Err, Sink::Bytes, utf8_pieces);
-}
-
-std::size_t CurrentFolder(std::span<char> out) {
-    if (out.empty() || getcwd(out.data(), out.size()) == nullptr) {
-        return 0;
-    }
-    return std::strlen(out.data());
-}
-
-void WaitForEnter() {}
 
 }  // namespace terminal

@@ -33,6 +33,4 @@ void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> p
     d88cut_line(stream == Stream::Out ? kOut : kErr, line, length);
 }
 
-void HoldOwnWindow(bool /*given_a_file*/) {}
-
 }  // namespace terminal

@@ -1,5 +1,20 @@
-#include "tool/main/start.h"
+// The entry on POSIX: the command line as designed, one path, cut into the
+// current folder. A terminal's window belongs to its shell, so there is no
+// window of the program's own to fill.
+#include "tool/console/console.h"
+#include "tool/entry.h"
+#include "tool/output/outputs.h"
+
+namespace {
+
+// The one reader and its areas, alive from start to exit.
+Workspace workspace;
+ConsoleEvents console;
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    return StartD88Cut(argc, argv);
+    PrepareOutputs();
+    OpenConsole();
+    return RunD88Cut(argc, argv, workspace, console);
 }

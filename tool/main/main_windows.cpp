@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "platform/path_limits.h"
-#include "tool/main/start.h"
+#include "tool/window/start.h"
 
 namespace {
 

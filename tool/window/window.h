@@ -1,6 +1,6 @@
-// A console window of the program's own (Windows, started from Explorer):
-// which file is cut where, what each run came to, and a wait for Enter, so
-// that the window does not close before anyone has read it.
+// What a console window of the program's own says (Windows, started from
+// Explorer): which file is cut where and what each run came to. Words
+// alone, told to any WindowLines; the window itself is the drop loop's.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +18,6 @@ struct WindowLines {
 protected:
     ~WindowLines() = default;
 };
-
-// The window the program was started in.
-WindowLines& OwnWindowLines();
 
 // Says `text` (UTF-8 form), with every "%s" in it standing for `value`.
 void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value = {});
@@ -71,13 +68,10 @@ private:
 // made by code built without.
 void ShowSummary(const WindowSummary& summary, WindowLines& lines);
 
-// Before a dropped file is cut: its name, then the folder it is cut into,
-// the current one.
+// Before a dropped file is cut: its name, then the folder it is cut into
+// (left out where it cannot be told).
 void ShowDroppedFile(WindowLines& lines, std::string_view name, bool first);
-void ShowOutputFolder(WindowLines& lines);
+void ShowOutputFolder(WindowLines& lines, std::string_view folder);
 
 // The program was started without a file: how to give it one.
 void ShowDropHint(WindowLines& lines);
-
-// Last: keeps the window open until Enter.
-void HoldWindow(WindowLines& lines);

@@ -1,12 +1,9 @@
-#include "tool/console/window.h"
+#include "tool/window/window.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
-
-#include "platform/path_limits.h"
-#include "tool/console/terminal.h"
 
 namespace {
 
@@ -21,13 +18,6 @@ constexpr std::string_view kLineEnd = "\n";
 constexpr std::string_view kGlossMark = " / ";
 // Room for the digits of any count or error number, with its sign.
 constexpr std::size_t kNumberRoom = 24;
-
-class InWindow : public WindowLines {
-public:
-    void Line(std::span<const std::string_view> utf8_pieces) override { terminal::ShowInWindow(utf8_pieces); }
-};
-
-InWindow own_window;
 
 std::string_view Number(long long value, std::array<char, kNumberRoom>& room) {
     const auto made = std::to_chars(room.data(), room.data() + room.size(), value);
@@ -61,10 +51,6 @@ std::size_t Cut(std::string_view utf8, std::string_view value, std::span<std::st
 }
 
 }  // namespace
-
-WindowLines& OwnWindowLines() {
-    return own_window;
-}
 
 void ShowText(WindowLines& lines, const msg::Text& text, std::string_view value) {
     std::string_view pieces[kMaxPieces];
@@ -250,20 +236,13 @@ void ShowDroppedFile(WindowLines& lines, std::string_view name, bool first) {
     ShowText(lines, msg::kDroppedFile, name);
 }
 
-void ShowOutputFolder(WindowLines& lines) {
+void ShowOutputFolder(WindowLines& lines, std::string_view folder) {
     ShowText(lines, msg::kOutputFolder);
-    char folder[os::kLongestPathUtf8];
-    const std::size_t size = terminal::CurrentFolder(folder);
-    if (size > 0) {
-        lines.Line(std::array{std::string_view(folder, size), kLineEnd});
+    if (!folder.empty()) {
+        lines.Line(std::array{folder, kLineEnd});
     }
 }
 
 void ShowDropHint(WindowLines& lines) {
     ShowText(lines, msg::kDropHint);
-}
-
-void HoldWindow(WindowLines& lines) {
-    ShowText(lines, msg::kPressEnter);
-    terminal::WaitForEnter();
 }

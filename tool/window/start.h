@@ -1,5 +1,5 @@
-// The one start-up of both entry points, after each has its arguments as
-// UTF-8 (argument 0 as it is to be shown).
+// How the Windows exe starts, once it has its arguments as UTF-8 (argument 0
+// as it is to be shown): as a command, or in a console window of its own.
 #pragma once
 
 // Runs the tool as started: on the one path of the command line, into the

@@ -1,4 +1,4 @@
-#include "tool/main/start.h"
+#include "tool/window/start.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,16 +7,25 @@
 
 #include "platform/path_limits.h"
 #include "tool/console/console.h"
-#include "tool/console/window.h"
+#include "tool/console/terminal.h"
 #include "tool/entry.h"
-#include "tool/main/folder.h"
 #include "tool/output/outputs.h"
+#include "tool/window/folder.h"
+#include "tool/window/window.h"
 
 namespace {
 
 // The one reader and its areas, alive from start to exit.
 Workspace workspace;
 ConsoleEvents console;
+
+// The window the program was started in.
+class InWindow final : public WindowLines {
+public:
+    void Line(std::span<const std::string_view> utf8_pieces) override { terminal::ShowInWindow(utf8_pieces); }
+};
+
+InWindow own_window;
 
 // A dropped file is opened in its folder by its own name after this, so
 // that a file named like an option (--help) is still cut.
@@ -57,7 +66,7 @@ std::string_view ShownName(std::string_view path) {
 // One file dropped on the program, cut next to itself. Where its folder
 // cannot be entered nothing is cut: the window names no other place.
 int CutDropped(const char* program, const char* path, bool first) {
-    WindowLines& lines = OwnWindowLines();
+    WindowLines& lines = own_window;
     if (!first) {
         Renew(workspace);
     }
@@ -68,12 +77,20 @@ int CutDropped(const char* program, const char* path, bool first) {
         ShowText(lines, msg::kFolderNotEntered);
         return kExitStopped;
     }
-    ShowOutputFolder(lines);
+    char folder[os::kLongestPathUtf8];
+    ShowOutputFolder(lines, std::string_view(folder, terminal::CurrentFolder(folder)));
     WindowSummary summary(console);
     const char* const argv[] = {program, dropped_name, nullptr};
     const int status = RunD88Cut(2, argv, workspace, summary);
     ShowSummary(summary, lines);
     return status;
+}
+
+// Last: keeps the window open until Enter, so that it does not close
+// before anyone has read it.
+void HoldWindow(WindowLines& lines) {
+    ShowText(lines, msg::kPressEnter);
+    terminal::WaitForEnter();
 }
 
 }  // namespace
@@ -83,10 +100,10 @@ int StartD88Cut(int argc, const char* const* argv) {
     OpenConsole();
     // From a shell, a script or with streams redirected: the command line
     // as designed, one path, cut into the current folder.
-    if (!InOwnWindow()) {
+    if (!terminal::OwnWindow()) {
         return RunD88Cut(argc, argv, workspace, console);
     }
-    WindowLines& lines = OwnWindowLines();
+    WindowLines& lines = own_window;
     if (argc < 2) {
         const int status = RunD88Cut(argc, argv, workspace, console);
         ShowDropHint(lines);

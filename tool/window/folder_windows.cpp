@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "platform/wide_path.h"
-#include "tool/main/folder.h"
+#include "tool/window/folder.h"
 
 namespace {
 
