@@ -67,10 +67,10 @@ constexpr char kNoKnownDisk[] =
     "既知のディスクがないため、何も書き出していません。 / No known disk found: nothing was written.\n";
 constexpr char kNotD88[] = "D88 ファイルではないため、何も書き出していません。 / Not a D88 file: nothing was written.\n";
 constexpr char kNotD88OrCutShort[] =
-    "D88 ファイルではないか、最初のイメージの途中で終わっているため、何も書き出していません。 / Not a D88 file, or "
+    "D88 ファイルではないか、最初のイメージの途中で終わっているため、何も書き出していません。\nNot a D88 file, or "
     "one that ends inside its first image: nothing was written.\n";
 constexpr char kIsZip[] =
-    "これは zip ファイルです。展開してから、中の D88 ファイルをドロップしてください。 / This is a zip file: unpack "
+    "これは zip ファイルです。展開してから、中の D88 ファイルをドロップしてください。\nThis is a zip file: unpack "
     "it first, then drop the D88 file in it.\n";
 constexpr char kIsFolder[] = "これはフォルダーです。D88 ファイルをドロップしてください。 / This is a folder: drop a D88 file.\n";
 
@@ -112,7 +112,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
                  e.On(ev::Finished{.status = 2});
              },
          .dropped = Dropped::File,
-         .shown = "出力先フォルダーに書き込めないため、何も書き出していません。 / The output folder cannot be "
+         .shown = "出力先フォルダーに書き込めないため、何も書き出していません。\nThe output folder cannot be "
                   "written: nothing was written.\n"},
         {.name = "no known disk",
          .run =
@@ -122,7 +122,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
                  e.On(ev::Finished{.status = 0});
              },
          .dropped = Dropped::File,
-         .shown = "イメージ 1 は既知のディスクではありません（既知のディスクの印がありません）。 / Image 1 is no "
+         .shown = "イメージ 1 は既知のディスクではありません（既知のディスクの印がありません）。\nImage 1 is no "
                   "known disk: it carries no known disk's signature.\n" +
                   std::string(kNoKnownDisk)},
         // The console has said its own lines; the window adds one.
@@ -304,13 +304,13 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
             const DropRun run = RunDrop({{.name = "x.d88", .folder = "x", .bytes = c.file}});
             EXPECT_EQ(run.per_file,
                       "ファイルがイメージ 3 の途中で終わっています（ダウンロードが途中で切れたなど）。これより後の"
-                      "イメージには届いていません。 / The file ends inside image 3, as a download cut short does: "
+                      "イメージには届いていません。\nThe file ends inside image 3, as a download cut short does: "
                       "no later image was reached.\n" +
                           Written(9) +
                           "同じ名前のファイルが複数のイメージにありました： / Names more than one image holds:\n"
                           "  DRIVER：イメージ 1 の分をイメージ 3 の分で置き換えました / DRIVER: image 1's copy "
                           "replaced by image 3's\n"
-                          "  MUS00：イメージ 3 の分は読めないところがあるため、イメージ 1 の分を残しました / MUS00: "
+                          "  MUS00：イメージ 3 の分は読めないところがあるため、イメージ 1 の分を残しました\n  MUS00: "
                           "image 3's copy has zeros, so image 1's whole copy stands\n");
         }
     }
@@ -337,12 +337,12 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
          .shown = Written(6) + kDamageHead +
                   "  MUS02（イメージに印のあるセクターから切り出しました） / MUS02 (cut from sectors the image "
                   "marks)\n"
-                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります / track 10, sector C5 H0 R1 "
-                  "N3: marked: data CRC error\n"
+                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります\n"
+                  "    track 10, sector C5 H0 R1 N3: marked: data CRC error\n"
                   "  MUS03（イメージに印のあるセクターから切り出しました） / MUS03 (cut from sectors the image "
                   "marks)\n"
-                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります / track 10, sector C5 H0 R1 "
-                  "N3: marked: data CRC error\n"
+                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります\n"
+                  "    track 10, sector C5 H0 R1 N3: marked: data CRC error\n"
                   "    トラック 10、セクター C5 H0 R3 N3：削除データの印があります / track 10, sector C5 H0 R3 N3: "
                   "marked as deleted data\n"},
         {.name = "a disk's sectors absent for some files, none for others",
@@ -359,7 +359,7 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
 
 constexpr char kAllDone[] = "結果：すべて切り出しました。 / Outcome: everything was cut.\n";
 constexpr char kSomeFailed[] =
-    "結果：読めなかったところか、書き出せなかったファイルがあります（終了ステータス 2）。 / Outcome: some part could "
+    "結果：読めなかったところか、書き出せなかったファイルがあります（終了ステータス 2）。\nOutcome: some part could "
     "not be read or some file was not written (exit status 2).\n";
 constexpr char kReplacedHead[] = "同じフォルダーで後から置き換えられた名前： / Names replaced later in the same folder:\n";
 
@@ -404,8 +404,8 @@ TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
                     "  b.d88: MUS05 MUS06\n" +
                     kReplacedHead +
                     "  a.d88 の分を c.d88 で置き換え / a.d88's, by c.d88: DRIVER MUS00 MUS01 MUS02 MUS03 MUS04\n"
-                    "  demo.d88 の中で後のディスクが置き換え / demo.d88's, by a later disk in it: DRIVER MUS00 MUS01 "
-                    "MUS02 MUS03 MUS04 MUS05 MUS06 MUS07\n" +
+                    "  demo.d88 の中で後のディスクが置き換え\n"
+                    "  demo.d88's, by a later disk in it: DRIVER MUS00 MUS01 MUS02 MUS03 MUS04 MUS05 MUS06 MUS07\n" +
                     kSomeFailed,
          .worst = 2},
         // Each copy is replaced by the next that writes the name, not by the last.
@@ -548,7 +548,7 @@ TEST(OwnWindow, WhatWasDroppedWhenItIsNoWholeD88File) {
          .after_heading = "未対応のディスク形式です.\n" + std::string(kNotD88OrCutShort), .status = 1},
         {.name = "cut.d88", .file = cut_short,
          .after_heading = "ファイルがイメージ 1 の途中で終わっています（ダウンロードが途中で切れたなど）。"
-                          "これより後のイメージには届いていません。 / The file ends inside image 1, as a download cut "
+                          "これより後のイメージには届いていません。\nThe file ends inside image 1, as a download cut "
                           "short does: no later image was reached.\n",
          .status = 2},
     };
@@ -574,7 +574,8 @@ TEST(OwnWindow, WhatWasDroppedWhenItIsNoWholeD88File) {
         const std::string rest = screen->shown.substr(heading.size());
         if (writes) {
             // The console's lines for the disk, then the window's summary, which opens with it.
-            EXPECT_NE(rest.find("ディスクイメージが違うっぽいです.\n" + c.after_heading), std::string::npos) << rest;
+            EXPECT_NE(rest.find("ディスクイメージが違うっぽいです.\n"), std::string::npos) << rest;
+            EXPECT_NE(rest.find(c.after_heading), std::string::npos) << rest;
             EXPECT_NE(rest.find(kDamageHead), std::string::npos) << rest;
             EXPECT_TRUE(rest.ends_with(kPressEnter)) << rest;
         } else {
@@ -598,7 +599,7 @@ TEST(OwnWindow, SummaryForNoKnownDiskAndForAFolderAtAName) {
         {.name = "no known disk",
          .image = unknown,
          .folder_at_mus00 = false,
-         .after_heading = "イメージ 1 は既知のディスクではありません（ブートセクターがありません）。 / Image 1 is no "
+         .after_heading = "イメージ 1 は既知のディスクではありません（ブートセクターがありません）。\nImage 1 is no "
                           "known disk: it has no boot sector.\n" +
                           std::string(kNoKnownDisk)},
         {.name = "a folder at MUS00",

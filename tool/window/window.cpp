@@ -45,11 +45,84 @@ public:
         Add(kLineEnd);
         lines.Line(std::span(pieces_, count_));
     }
+    std::span<const std::string_view> Pieces() const { return {pieces_, count_}; }
 
 private:
     std::string_view pieces_[kMaxLinePieces];
     std::size_t count_ = 0;
 };
+
+// The columns of a window's row: a line as wide as that would wrap there.
+constexpr std::size_t kWindowColumns = 120;
+
+// Whether a character takes two columns of the window, as kana, kanji and
+// full-width forms do.
+bool Wide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// How many bytes a UTF-8 character takes, by its first byte.
+std::size_t CharacterSize(unsigned char lead) {
+    constexpr unsigned char kFourBytes = 0xF0;
+    constexpr unsigned char kThreeBytes = 0xE0;
+    constexpr unsigned char kTwoBytes = 0xC0;
+    return lead >= kFourBytes ? 4 : lead >= kThreeBytes ? 3 : lead >= kTwoBytes ? 2 : 1;
+}
+
+// The columns UTF-8 text takes in the window.
+std::size_t Columns(std::span<const std::string_view> pieces) {
+    constexpr unsigned kPayloadBits = 6;
+    constexpr unsigned char kPayloadMask = 0x3F;
+    constexpr unsigned char kLeadMask = 0x7F;
+    std::size_t columns = 0;
+    for (const std::string_view piece : pieces) {
+        for (std::size_t i = 0; i < piece.size();) {
+            const auto lead = static_cast<unsigned char>(piece[i]);
+            const std::size_t size = CharacterSize(lead);
+            char32_t c = size == 1 ? lead : lead & (kLeadMask >> size);
+            for (std::size_t k = 1; k < size && i + k < piece.size(); ++k) {
+                c = (c << kPayloadBits) | (static_cast<unsigned char>(piece[i + k]) & kPayloadMask);
+            }
+            columns += Wide(c) ? 2 : 1;
+            i += size;
+        }
+    }
+    return columns;
+}
+
+// The spaces a line starts with, which its English keeps when it goes on a
+// line of its own.
+std::string_view Indent(std::span<const std::string_view> pieces) {
+    if (pieces.empty()) {
+        return {};
+    }
+    const std::string_view first = pieces.front();
+    return {first.data(), std::min(first.find_first_not_of(' '), first.size())};
+}
+
+// The Japanese, " / ", the English on one line where it fits the window's
+// row; else the English on a line of its own below, so that no line wraps.
+void ShowTwoLanguages(WindowLines& lines, LinePieces& japanese, const LinePieces& english) {
+    const std::size_t columns = Columns(japanese.Pieces()) + kGlossMark.size() + Columns(english.Pieces());
+    if (columns < kWindowColumns) {
+        japanese.Add(kGlossMark);
+        for (std::string_view piece : english.Pieces()) {
+            japanese.Add(piece);
+        }
+        japanese.Show(lines);
+        return;
+    }
+    const std::string_view indent = Indent(japanese.Pieces());
+    japanese.Show(lines);
+    LinePieces gloss;
+    gloss.Add(indent);
+    for (std::string_view piece : english.Pieces()) {
+        gloss.Add(piece);
+    }
+    gloss.Show(lines);
+}
 
 // A text and its values, one part of a line.
 struct Part {
@@ -59,15 +132,13 @@ struct Part {
 
 // The parts' Japanese, then their English.
 void ShowParts(WindowLines& lines, std::span<const Part> parts) {
-    LinePieces line;
+    LinePieces japanese;
+    LinePieces english;
     for (const Part& part : parts) {
-        line.Fill(part.text->japanese, part.values);
+        japanese.Fill(part.text->japanese, part.values);
+        english.Fill(part.text->english, part.values);
     }
-    line.Add(kGlossMark);
-    for (const Part& part : parts) {
-        line.Fill(part.text->english, part.values);
-    }
-    line.Show(lines);
+    ShowTwoLanguages(lines, japanese, english);
 }
 
 class Number {
@@ -441,11 +512,11 @@ void ShowImageWithReason(WindowLines& lines, const wtext::Text& text, int image,
     const Number number = ImageNumber(image);
     const std::string_view japanese[] = {number.View(), why.japanese};
     const std::string_view english[] = {number.View(), why.english};
-    LinePieces line;
-    line.Fill(text.japanese, japanese);
-    line.Add(kGlossMark);
-    line.Fill(text.english, english);
-    line.Show(lines);
+    LinePieces japanese_line;
+    LinePieces english_line;
+    japanese_line.Fill(text.japanese, japanese);
+    english_line.Fill(text.english, english);
+    ShowTwoLanguages(lines, japanese_line, english_line);
 }
 
 void ShowPassedOver(WindowLines& lines, const RunNotes& run) {
@@ -626,12 +697,12 @@ void AddNames(LinePieces& line, NameTable names, std::uint32_t bits) {
 // `text` in both languages, then the names of `bits`: "  a.d88 の分を b.d88 で置き換え / a.d88's, by b.d88: MUS00".
 void ShowNames(WindowLines& lines, const wtext::Text& text, std::span<const std::string_view> values,
                NameTable names, std::uint32_t bits) {
-    LinePieces line;
-    line.Fill(text.japanese, values);
-    line.Add(kGlossMark);
-    line.Fill(text.english, values);
-    AddNames(line, names, bits);
-    line.Show(lines);
+    LinePieces japanese;
+    LinePieces english;
+    japanese.Fill(text.japanese, values);
+    english.Fill(text.english, values);
+    AddNames(english, names, bits);
+    ShowTwoLanguages(lines, japanese, english);
 }
 
 // A plain list line: "  a.d88: MUS05 MUS06", or the file alone.
