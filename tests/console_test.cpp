@@ -96,7 +96,8 @@ TEST(Console, WindowOfItsOwnCutsADroppedFileIntoItsFolderAndWaitsForEnter) {
                   "\n[Original] Disk A を認識しました.\n"
                   "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
                   "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
-                  "出力先フォルダーに 6\u00a0個のファイルを書き出しました。 / Files written to the output folder: 6.\n"
+                  // Too wide for the console's 80 columns together, the English has a line of its own.
+                  "出力先フォルダーに 6\u00a0個のファイルを書き出しました。\nFiles written to the output folder: 6.\n"
                   "Enter キーを押すと閉じます。 / Press Enter to close.\n");
     EXPECT_TRUE(SameFiles(ListFiles(box.Inputs()),
                           Merge(ExpectedFiles(KnownDisk::OriginalA, image), {{"disk.d88", image.Build()}})));

@@ -24,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// As wide as the console Explorer opens for a program.
+constexpr std::size_t kExplorerColumns = 120;
+
 class RecordedLines final : public WindowLines {
 public:
     void Line(std::span<const std::string_view> utf8_pieces) override {
@@ -31,6 +34,7 @@ public:
             text += piece;
         }
     }
+    std::size_t Columns() const override { return kExplorerColumns; }
     std::string text;
 };
 
@@ -67,12 +71,54 @@ constexpr char kNoKnownDisk[] =
     "既知のディスクがないため、何も書き出していません。 / No known disk found: nothing was written.\n";
 constexpr char kNotD88[] = "D88 ファイルではないため、何も書き出していません。 / Not a D88 file: nothing was written.\n";
 constexpr char kNotD88OrCutShort[] =
-    "D88 ファイルではないか、最初のイメージの途中で終わっているため、何も書き出していません。\nNot a D88 file, or "
-    "one that ends inside its first image: nothing was written.\n";
+    "D88 ファイルではないか、途中で切れているため、何も書き出していません。 / Not a D88 file, or one cut short: "
+    "nothing was written.\n";
 constexpr char kIsZip[] =
-    "これは zip ファイルです。展開してから、中の D88 ファイルをドロップしてください。\nThis is a zip file: unpack "
-    "it first, then drop the D88 file in it.\n";
+    "これは zip ファイルです。展開して、中の D88 ファイルをドロップしてください。 / This is a zip file: unpack it "
+    "first, then drop the D88 file in it.\n";
 constexpr char kIsFolder[] = "これはフォルダーです。D88 ファイルをドロップしてください。 / This is a folder: drop a D88 file.\n";
+
+std::string CutShort(int image) {
+    const std::string n = std::to_string(image);
+    return "ファイルがイメージ " + n + " の途中で終わっています。後のイメージはありません。 / The file ends inside image " +
+           n + ": no later image was reached.\n"
+               "ダウンロードが途中で切れたのかもしれません。 / A download may have been cut short.\n";
+}
+
+// The columns a line takes on the screen: two for a character of three or
+// four UTF-8 bytes (kana, kanji, full-width forms), one for any other.
+std::size_t ScreenColumns(std::string_view line) {
+    std::size_t columns = 0;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) {
+            columns += byte >= 0xE0 ? 2 : 1;
+        }
+    }
+    return columns;
+}
+
+// The lines as a window `columns` wide shows them: a line of Japanese and
+// its English that would reach the row's end has its English on a line of
+// its own, as indented.
+std::string Fit(const std::string& joined, std::size_t columns) {
+    constexpr std::string_view kGloss = " / ";
+    std::string shown;
+    std::size_t start = 0;
+    while (start < joined.size()) {
+        const std::size_t end = joined.find('\n', start);
+        const std::string line = joined.substr(start, end - start);
+        const std::size_t gloss = line.find(kGloss);
+        if (ScreenColumns(line) >= columns && gloss != std::string::npos) {
+            const std::string indent = line.substr(0, line.find_first_not_of(' '));
+            shown += line.substr(0, gloss) + "\n" + indent + line.substr(gloss + kGloss.size()) + "\n";
+        } else {
+            shown += line + "\n";
+        }
+        start = end == std::string::npos ? joined.size() : end + 1;
+    }
+    return shown;
+}
 
 // A run told as events alone, and what the window's summary says of it.
 struct EventCase {
@@ -112,7 +158,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
                  e.On(ev::Finished{.status = 2});
              },
          .dropped = Dropped::File,
-         .shown = "出力先フォルダーに書き込めないため、何も書き出していません。\nThe output folder cannot be "
+         .shown = "出力先フォルダーに書き込めないため、何も書き出していません。 / The output folder cannot be "
                   "written: nothing was written.\n"},
         {.name = "no known disk",
          .run =
@@ -122,7 +168,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
                  e.On(ev::Finished{.status = 0});
              },
          .dropped = Dropped::File,
-         .shown = "イメージ 1 は既知のディスクではありません（既知のディスクの印がありません）。\nImage 1 is no "
+         .shown = "イメージ 1 は既知のディスクではありません（既知のディスクの印がありません）。 / Image 1 is no "
                   "known disk: it carries no known disk's signature.\n" +
                   std::string(kNoKnownDisk)},
         // The console has said its own lines; the window adds one.
@@ -216,7 +262,7 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
         c.run(summary);
         RecordedLines lines;
         ShowSummary(summary.Notes(), c.dropped, lines);
-        EXPECT_EQ(lines.text, c.shown);
+        EXPECT_EQ(lines.text, Fit(c.shown, kExplorerColumns));
         // The console behind it hears every event as it was said.
         EventLog direct;
         c.run(direct);
@@ -302,16 +348,15 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
         if (std::string(c.name) == "four disks cut off inside Backup A") {
             cut_short_told = true;
             const DropRun run = RunDrop({{.name = "x.d88", .folder = "x", .bytes = c.file}});
-            EXPECT_EQ(run.per_file,
-                      "ファイルがイメージ 3 の途中で終わっています（ダウンロードが途中で切れたなど）。これより後の"
-                      "イメージには届いていません。\nThe file ends inside image 3, as a download cut short does: "
-                      "no later image was reached.\n" +
+            EXPECT_EQ(run.per_file, Fit(
+                      CutShort(3) +
                           Written(9) +
                           "同じ名前のファイルが複数のイメージにありました： / Names more than one image holds:\n"
                           "  DRIVER：イメージ 1 の分をイメージ 3 の分で置き換えました / DRIVER: image 1's copy "
                           "replaced by image 3's\n"
-                          "  MUS00：イメージ 3 の分は読めないところがあるため、イメージ 1 の分を残しました\n  MUS00: "
-                          "image 3's copy has zeros, so image 1's whole copy stands\n");
+                          "  MUS00：イメージ 3 の分は不完全なので、イメージ 1 の分を残しました / MUS00: image 3's copy "
+                          "has zeros; image 1's whole copy stands\n",
+                          kExplorerColumns));
         }
     }
     ASSERT_TRUE(cut_short_told);
@@ -337,12 +382,12 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
          .shown = Written(6) + kDamageHead +
                   "  MUS02（イメージに印のあるセクターから切り出しました） / MUS02 (cut from sectors the image "
                   "marks)\n"
-                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります\n"
-                  "    track 10, sector C5 H0 R1 N3: marked: data CRC error\n"
+                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります / track 10, sector C5 H0 R1 "
+                  "N3: marked: data CRC error\n"
                   "  MUS03（イメージに印のあるセクターから切り出しました） / MUS03 (cut from sectors the image "
                   "marks)\n"
-                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります\n"
-                  "    track 10, sector C5 H0 R1 N3: marked: data CRC error\n"
+                  "    トラック 10、セクター C5 H0 R1 N3：データ CRC エラーの印があります / track 10, sector C5 H0 R1 "
+                  "N3: marked: data CRC error\n"
                   "    トラック 10、セクター C5 H0 R3 N3：削除データの印があります / track 10, sector C5 H0 R3 N3: "
                   "marked as deleted data\n"},
         {.name = "a disk's sectors absent for some files, none for others",
@@ -353,14 +398,15 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunDrop({{.name = "x.d88", .folder = "x", .bytes = c.image.Build()}}).per_file, c.shown);
+        EXPECT_EQ(RunDrop({{.name = "x.d88", .folder = "x", .bytes = c.image.Build()}}).per_file,
+                  Fit(c.shown, kExplorerColumns));
     }
 }
 
 constexpr char kAllDone[] = "結果：すべて切り出しました。 / Outcome: everything was cut.\n";
 constexpr char kSomeFailed[] =
-    "結果：読めなかったところか、書き出せなかったファイルがあります（終了ステータス 2）。\nOutcome: some part could "
-    "not be read or some file was not written (exit status 2).\n";
+    "結果：一部のファイルが不完全か、書き出せていません（終了ステータス 2）。 / Outcome: some files are incomplete or "
+    "not written (exit status 2).\n";
 constexpr char kReplacedHead[] = "同じフォルダーで後から置き換えられた名前： / Names replaced later in the same folder:\n";
 
 std::string DropHead(int count) {
@@ -404,8 +450,8 @@ TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
                     "  b.d88: MUS05 MUS06\n" +
                     kReplacedHead +
                     "  a.d88 の分を c.d88 で置き換え / a.d88's, by c.d88: DRIVER MUS00 MUS01 MUS02 MUS03 MUS04\n"
-                    "  demo.d88 の中で後のディスクが置き換え\n"
-                    "  demo.d88's, by a later disk in it: DRIVER MUS00 MUS01 MUS02 MUS03 MUS04 MUS05 MUS06 MUS07\n" +
+                    "  demo.d88 の中で後のディスクが置き換え / demo.d88's, by a later disk in it: DRIVER MUS00 MUS01 "
+                    "MUS02 MUS03 MUS04 MUS05 MUS06 MUS07\n" +
                     kSomeFailed,
          .worst = 2},
         // Each copy is replaced by the next that writes the name, not by the last.
@@ -433,7 +479,7 @@ TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DropRun run = RunDrop(c.files);
-        EXPECT_EQ(run.closing, c.closing);
+        EXPECT_EQ(run.closing, Fit(c.closing, kExplorerColumns));
         EXPECT_EQ(run.worst, c.worst);
     }
 }
@@ -441,6 +487,12 @@ TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
 // --- The window itself, where there are consoles (under wine). -------------
 
 constexpr char kPrompt[] = "Press Enter to close.";
+// The width of the console a test starts the program in.
+constexpr std::size_t kTestConsoleColumns = 80;
+
+std::string OnScreen(const std::string& joined) {
+    return Fit(joined, kTestConsoleColumns);
+}
 constexpr char kPressEnter[] = "Enter キーを押すと閉じます。 / Press Enter to close.\n";
 
 std::string Heading(const std::string& file, const fs::path& folder) {
@@ -469,9 +521,9 @@ TEST(OwnWindow, DoubleClickShowsTheUsageTheHintAndWaitsForEnter) {
     EXPECT_EQ(screen->status, 1);
     EXPECT_TRUE(screen->waited);
     EXPECT_EQ(screen->shown,
-              std::string("Usage: d88cut.exe [d88file]\n") +
-                  "D88 ファイルを d88cut.exe にドロップしてください。 / Drop a D88 file onto d88cut.exe.\n" +
-                  kPressEnter);
+              OnScreen(std::string("Usage: d88cut.exe [d88file]\n") +
+                       "D88 ファイルを d88cut.exe にドロップしてください。 / Drop a D88 file onto d88cut.exe.\n" +
+                       kPressEnter));
     EXPECT_TRUE(ListFiles(box.Work()).empty());
 }
 
@@ -498,11 +550,11 @@ TEST(OwnWindow, DroppedFilesAreCutInTurnAndSummedUpAtTheEnd) {
     EXPECT_EQ(screen->status, 2);
     EXPECT_TRUE(screen->waited);
     // The blank lines between the files hold nothing, so are not read back.
-    const std::string a_part = Heading("a.d88", first) + CutLines("[Backup] Disk A", kDiskAFiles) + Written(6);
+    const std::string a_part = OnScreen(Heading("a.d88", first) + CutLines("[Backup] Disk A", kDiskAFiles) + Written(6));
     ASSERT_TRUE(screen->shown.starts_with(a_part)) << screen->shown;
-    const std::string b_part = Heading("b.d88", second);
+    const std::string b_part = OnScreen(Heading("b.d88", second));
     EXPECT_NE(screen->shown.find(b_part), std::string::npos) << screen->shown;
-    EXPECT_NE(screen->shown.find(std::string(kNotWrittenHead) + NothingRead("MUS05") + NothingRead("MUS06")),
+    EXPECT_NE(screen->shown.find(OnScreen(kNotWrittenHead + NothingRead("MUS05") + NothingRead("MUS06"))),
               std::string::npos)
         << screen->shown;
     const std::string closing = "まとめ：ドロップした 3\u00a0個のファイル / In all: 3 files dropped\n"
@@ -514,7 +566,7 @@ TEST(OwnWindow, DroppedFilesAreCutInTurnAndSummedUpAtTheEnd) {
                                 "  a.d88 の分を c.d88 で置き換え / a.d88's, by c.d88: DRIVER MUS00 MUS01 MUS02 MUS03 "
                                 "MUS04\n" +
                                 kSomeFailed + kPressEnter;
-    EXPECT_TRUE(screen->shown.ends_with(closing)) << screen->shown;
+    EXPECT_TRUE(screen->shown.ends_with(OnScreen(closing))) << screen->shown;
     Files in_first = ExpectedFiles(KnownDisk::OriginalA, later_a);
     in_first["a.d88"] = disk_a.Build();
     in_first["c.d88"] = later_a.Build();
@@ -547,9 +599,7 @@ TEST(OwnWindow, WhatWasDroppedWhenItIsNoWholeD88File) {
         {.name = "notes.txt", .file = Buffer(1000, 'x'),
          .after_heading = "未対応のディスク形式です.\n" + std::string(kNotD88OrCutShort), .status = 1},
         {.name = "cut.d88", .file = cut_short,
-         .after_heading = "ファイルがイメージ 1 の途中で終わっています（ダウンロードが途中で切れたなど）。"
-                          "これより後のイメージには届いていません。\nThe file ends inside image 1, as a download cut "
-                          "short does: no later image was reached.\n",
+         .after_heading = CutShort(1),
          .status = 2},
     };
     for (const Case& c : cases) {
@@ -569,17 +619,17 @@ TEST(OwnWindow, WhatWasDroppedWhenItIsNoWholeD88File) {
         }
         EXPECT_EQ(screen->status, c.status);
         EXPECT_TRUE(screen->waited);
-        const std::string heading = Heading(c.name, box.Inputs());
+        const std::string heading = OnScreen(Heading(c.name, box.Inputs()));
         ASSERT_TRUE(screen->shown.starts_with(heading)) << screen->shown;
         const std::string rest = screen->shown.substr(heading.size());
         if (writes) {
             // The console's lines for the disk, then the window's summary, which opens with it.
             EXPECT_NE(rest.find("ディスクイメージが違うっぽいです.\n"), std::string::npos) << rest;
-            EXPECT_NE(rest.find(c.after_heading), std::string::npos) << rest;
-            EXPECT_NE(rest.find(kDamageHead), std::string::npos) << rest;
+            EXPECT_NE(rest.find(OnScreen(c.after_heading)), std::string::npos) << rest;
+            EXPECT_NE(rest.find(OnScreen(kDamageHead)), std::string::npos) << rest;
             EXPECT_TRUE(rest.ends_with(kPressEnter)) << rest;
         } else {
-            EXPECT_EQ(rest, c.after_heading + kPressEnter);
+            EXPECT_EQ(rest, OnScreen(c.after_heading + kPressEnter));
         }
         EXPECT_TRUE(ListFiles(box.Work()).empty());
     }
@@ -599,7 +649,7 @@ TEST(OwnWindow, SummaryForNoKnownDiskAndForAFolderAtAName) {
         {.name = "no known disk",
          .image = unknown,
          .folder_at_mus00 = false,
-         .after_heading = "イメージ 1 は既知のディスクではありません（ブートセクターがありません）。\nImage 1 is no "
+         .after_heading = "イメージ 1 は既知のディスクではありません（ブートセクターがありません）。 / Image 1 is no "
                           "known disk: it has no boot sector.\n" +
                           std::string(kNoKnownDisk)},
         {.name = "a folder at MUS00",
@@ -621,18 +671,18 @@ TEST(OwnWindow, SummaryForNoKnownDiskAndForAFolderAtAName) {
             GTEST_SKIP() << "this platform has no consoles";
         }
         EXPECT_TRUE(screen->waited);
-        const std::string heading = Heading("disk.d88", box.Inputs());
+        const std::string heading = OnScreen(Heading("disk.d88", box.Inputs()));
         ASSERT_TRUE(screen->shown.starts_with(heading)) << screen->shown;
         const std::string rest = screen->shown.substr(heading.size());
         if (!c.folder_at_mus00) {
             EXPECT_EQ(screen->status, 0);
-            EXPECT_EQ(rest, c.after_heading + kPressEnter);
+            EXPECT_EQ(rest, OnScreen(c.after_heading + kPressEnter));
             continue;
         }
         EXPECT_EQ(screen->status, 2);
         // The console's line says why in its own words; the summary again.
         EXPECT_TRUE(rest.starts_with(c.after_heading)) << rest;
-        EXPECT_NE(rest.find(Written(5) + kNotWrittenHead + "  MUS00："), std::string::npos) << rest;
+        EXPECT_NE(rest.find(OnScreen(Written(5) + kNotWrittenHead) + "  MUS00："), std::string::npos) << rest;
         EXPECT_TRUE(rest.ends_with(kPressEnter)) << rest;
         EXPECT_EQ(ListFiles(box.Inputs()).count("MUS00/"), 1U);
         EXPECT_TRUE(ListFiles(box.Work()).empty());

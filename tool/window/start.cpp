@@ -24,6 +24,14 @@ ConsoleEvents console;
 class InWindow final : public WindowLines {
 public:
     void Line(std::span<const std::string_view> utf8_pieces) override { terminal::ShowInWindow(utf8_pieces); }
+    std::size_t Columns() const override {
+        const std::size_t columns = terminal::WindowColumns();
+        return columns > 0 ? columns : kUsualColumns;
+    }
+
+private:
+    // A console's width when its own cannot be told.
+    static constexpr std::size_t kUsualColumns = 80;
 };
 
 InWindow own_window;

@@ -67,8 +67,8 @@ inline constexpr Text kLaterCopy = {.japanese = "  %s：イメージ %s の分�
                                     .english = "%s: image %s's copy replaced by image %s's"};
 // A whole earlier copy stands over a later one with zeros.
 inline constexpr Text kWholeCopyStays = {
-    .japanese = "  %s：イメージ %s の分は読めないところがあるため、イメージ %s の分を残しました",
-    .english = "%s: image %s's copy has zeros, so image %s's whole copy stands"};
+    .japanese = "  %s：イメージ %s の分は不完全なので、イメージ %s の分を残しました",
+    .english = "%s: image %s's copy has zeros; image %s's whole copy stands"};
 
 // Followed by a line per file not written: its name and why.
 inline constexpr Text kNotWrittenHead = {.japanese = "書き出さなかったファイル：", .english = "Files not written:"};
@@ -78,11 +78,11 @@ inline constexpr Text kNotWrittenFile = {.japanese = "  %s：", .english = "%s: 
 inline constexpr Text kWhyNothingRead = {.japanese = "読めたセクターがありません",
                                          .english = "none of its sectors could be read"};
 
-// The file ends inside an image, as a download cut short does.
-inline constexpr Text kCutShort = {
-    .japanese = "ファイルがイメージ %s の途中で終わっています（ダウンロードが途中で切れたなど）。"
-                "これより後のイメージには届いていません。",
-    .english = "The file ends inside image %s, as a download cut short does: no later image was reached."};
+// The file ends inside an image; then what that most often means.
+inline constexpr Text kCutShort = {.japanese = "ファイルがイメージ %s の途中で終わっています。後のイメージはありません。",
+                                   .english = "The file ends inside image %s: no later image was reached."};
+inline constexpr Text kCutShortWhy = {.japanese = "ダウンロードが途中で切れたのかもしれません。",
+                                      .english = "A download may have been cut short."};
 // An image is none of the known disks; why.
 inline constexpr Text kPassedOver = {.japanese = "イメージ %s は既知のディスクではありません（%s）。",
                                      .english = "Image %s is no known disk: %s."};
@@ -98,7 +98,7 @@ inline constexpr Text kTrackEntryZero = {.japanese = "フォーマットトラ�
                                          .english = "it has no format track"};
 inline constexpr Text kTrackBeyondDisk = {.japanese = "フォーマットトラックがイメージの外を指しています",
                                           .english = "its format track lies outside the image"};
-inline constexpr Text kTrackBeyondFile = {.japanese = "フォーマットトラックがファイルの終わりより後にあります",
+inline constexpr Text kTrackBeyondFile = {.japanese = "フォーマットトラックがファイルの外にあります",
                                           .english = "its format track lies past the end of the file"};
 // After that: how many images the run never looked at.
 inline constexpr Text kNotExamined = {.japanese = "後の %s\u00a0枚のイメージは調べていません。",
@@ -123,11 +123,11 @@ inline constexpr Text kNotOpened = {.japanese = "D88 ファイルを開けない
 inline constexpr Text kIsFolder = {.japanese = "これはフォルダーです。D88 ファイルをドロップしてください。",
                                    .english = "This is a folder: drop a D88 file."};
 inline constexpr Text kIsZip = {
-    .japanese = "これは zip ファイルです。展開してから、中の D88 ファイルをドロップしてください。",
+    .japanese = "これは zip ファイルです。展開して、中の D88 ファイルをドロップしてください。",
     .english = "This is a zip file: unpack it first, then drop the D88 file in it."};
 inline constexpr Text kNotD88OrCutShort = {
-    .japanese = "D88 ファイルではないか、最初のイメージの途中で終わっているため、何も書き出していません。",
-    .english = "Not a D88 file, or one that ends inside its first image: nothing was written."};
+    .japanese = "D88 ファイルではないか、途中で切れているため、何も書き出していません。",
+    .english = "Not a D88 file, or one cut short: nothing was written."};
 inline constexpr Text kNotD88 = {.japanese = "D88 ファイルではないため、何も書き出していません。",
                                  .english = "Not a D88 file: nothing was written."};
 
@@ -155,9 +155,8 @@ inline constexpr Text kUnlistedDrops = {.japanese = "ほか %s\u00a0個のファ
                                         .english = "%s more files are not listed."};
 // The worst any dropped file came to.
 inline constexpr Text kAllDone = {.japanese = "結果：すべて切り出しました。", .english = "Outcome: everything was cut."};
-inline constexpr Text kSomeFailed = {
-    .japanese = "結果：読めなかったところか、書き出せなかったファイルがあります（終了ステータス 2）。",
-    .english = "Outcome: some part could not be read or some file was not written (exit status 2)."};
+inline constexpr Text kSomeFailed = {.japanese = "結果：一部のファイルが不完全か、書き出せていません（終了ステータス 2）。",
+                                     .english = "Outcome: some files are incomplete or not written (exit status 2)."};
 inline constexpr Text kSomeStopped = {.japanese = "結果：途中で止まったファイルがあります（終了ステータス 1）。",
                                       .english = "Outcome: some file's run stopped (exit status 1)."};
 

@@ -52,9 +52,6 @@ private:
     std::size_t count_ = 0;
 };
 
-// The columns of a window's row: a line as wide as that would wrap there.
-constexpr std::size_t kWindowColumns = 120;
-
 // Whether a character takes two columns of the window, as kana, kanji and
 // full-width forms do.
 bool Wide(char32_t c) {
@@ -106,7 +103,7 @@ std::string_view Indent(std::span<const std::string_view> pieces) {
 // row; else the English on a line of its own below, so that no line wraps.
 void ShowTwoLanguages(WindowLines& lines, LinePieces& japanese, const LinePieces& english) {
     const std::size_t columns = Columns(japanese.Pieces()) + kGlossMark.size() + Columns(english.Pieces());
-    if (columns < kWindowColumns) {
+    if (columns < lines.Columns()) {
         japanese.Add(kGlossMark);
         for (std::string_view piece : english.Pieces()) {
             japanese.Add(piece);
@@ -592,6 +589,7 @@ void ShowSummary(const RunNotes& run, Dropped dropped, WindowLines& lines) {
     }
     if (run.cut_short_image >= 0) {
         ShowText(lines, wtext::kCutShort, ImageNumber(run.cut_short_image).View());
+        ShowText(lines, wtext::kCutShortWhy);
     }
     ShowPassedOver(lines, run);
     const FileNotes notes = run.Names();

@@ -17,6 +17,8 @@
 struct WindowLines {
     // One line, as UTF-8 pieces.
     virtual void Line(std::span<const std::string_view> utf8_pieces) = 0;
+    // How many columns a line may take before it wraps.
+    virtual std::size_t Columns() const = 0;
 
 protected:
     ~WindowLines() = default;
