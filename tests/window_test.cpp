@@ -56,8 +56,8 @@ void CutAndKeep(RunEvents& events, const char* name) {
 
 std::string Written(int count) {
     const std::string n = std::to_string(count);
-    return "出力先フォルダーに " + n + "\u00a0個のファイルを書き出しました。 / Files written to the output folder: " +
-           n + ".\n";
+    return "出力先フォルダーに " + n +
+           "\u00a0個のファイルを書き出しました。 / Files written to the output folder: " + n + ".\n";
 }
 constexpr char kDamageHead[] = "読めなかったところがあるファイル： / Files with parts that could not be read:\n";
 constexpr char kNotWrittenHead[] = "書き出さなかったファイル： / Files not written:\n";
@@ -69,20 +69,23 @@ std::string Zeros(const std::string& name) {
 }
 constexpr char kNoKnownDisk[] =
     "既知のディスクがないため、何も書き出していません。 / No known disk found: nothing was written.\n";
-constexpr char kNotD88[] = "D88 ファイルではないため、何も書き出していません。 / Not a D88 file: nothing was written.\n";
+constexpr char kNotD88[] =
+    "D88 ファイルではないため、何も書き出していません。 / Not a D88 file: nothing was written.\n";
 constexpr char kNotD88OrCutShort[] =
     "D88 ファイルではないか、途中で切れているため、何も書き出していません。 / Not a D88 file, or one cut short: "
     "nothing was written.\n";
 constexpr char kIsZip[] =
     "これは zip ファイルです。展開して、中の D88 ファイルをドロップしてください。 / This is a zip file: unpack it "
     "first, then drop the D88 file in it.\n";
-constexpr char kIsFolder[] = "これはフォルダーです。D88 ファイルをドロップしてください。 / This is a folder: drop a D88 file.\n";
+constexpr char kIsFolder[] =
+    "これはフォルダーです。D88 ファイルをドロップしてください。 / This is a folder: drop a D88 file.\n";
 
 std::string CutShort(int image) {
     const std::string n = std::to_string(image);
-    return "ファイルがイメージ " + n + " の途中で終わっています。後のイメージはありません。 / The file ends inside image " +
-           n + ": no later image was reached.\n"
-               "ダウンロードが途中で切れたのかもしれません。 / A download may have been cut short.\n";
+    return "ファイルがイメージ " + n +
+           " の途中で終わっています。後のイメージはありません。 / The file ends inside image " + n +
+           ": no later image was reached.\n"
+           "ダウンロードが途中で切れたのかもしれません。 / A download may have been cut short.\n";
 }
 
 // The columns a line takes on the screen: two for a character of three or
@@ -348,15 +351,15 @@ TEST(WindowSummary, NamesTheSectorsOfEachDamagedFileThatStands) {
         if (std::string(c.name) == "four disks cut off inside Backup A") {
             cut_short_told = true;
             const DropRun run = RunDrop({{.name = "x.d88", .folder = "x", .bytes = c.file}});
-            EXPECT_EQ(run.per_file, Fit(
-                      CutShort(3) +
-                          Written(9) +
-                          "同じ名前のファイルが複数のイメージにありました： / Names more than one image holds:\n"
-                          "  DRIVER：イメージ 1 の分をイメージ 3 の分で置き換えました / DRIVER: image 1's copy "
-                          "replaced by image 3's\n"
-                          "  MUS00：イメージ 3 の分は不完全なので、イメージ 1 の分を残しました / MUS00: image 3's copy "
-                          "has zeros; image 1's whole copy stands\n",
-                          kExplorerColumns));
+            EXPECT_EQ(
+                run.per_file,
+                Fit(CutShort(3) + Written(9) +
+                        "同じ名前のファイルが複数のイメージにありました： / Names more than one image holds:\n"
+                        "  DRIVER：イメージ 1 の分をイメージ 3 の分で置き換えました / DRIVER: image 1's copy "
+                        "replaced by image 3's\n"
+                        "  MUS00：イメージ 3 の分は不完全なので、イメージ 1 の分を残しました / MUS00: image 3's copy "
+                        "has zeros; image 1's whole copy stands\n",
+                    kExplorerColumns));
         }
     }
     ASSERT_TRUE(cut_short_told);
@@ -407,7 +410,8 @@ constexpr char kAllDone[] = "結果：すべて切り出しました。 / Outcom
 constexpr char kSomeFailed[] =
     "結果：一部のファイルが不完全か、書き出せていません（終了ステータス 2）。 / Outcome: some files are incomplete or "
     "not written (exit status 2).\n";
-constexpr char kReplacedHead[] = "同じフォルダーで後から置き換えられた名前： / Names replaced later in the same folder:\n";
+constexpr char kReplacedHead[] =
+    "同じフォルダーで後から置き換えられた名前： / Names replaced later in the same folder:\n";
 
 std::string DropHead(int count) {
     const std::string n = std::to_string(count);
@@ -550,22 +554,24 @@ TEST(OwnWindow, DroppedFilesAreCutInTurnAndSummedUpAtTheEnd) {
     EXPECT_EQ(screen->status, 2);
     EXPECT_TRUE(screen->waited);
     // The blank lines between the files hold nothing, so are not read back.
-    const std::string a_part = OnScreen(Heading("a.d88", first) + CutLines("[Backup] Disk A", kDiskAFiles) + Written(6));
+    const std::string a_part =
+        OnScreen(Heading("a.d88", first) + CutLines("[Backup] Disk A", kDiskAFiles) + Written(6));
     ASSERT_TRUE(screen->shown.starts_with(a_part)) << screen->shown;
     const std::string b_part = OnScreen(Heading("b.d88", second));
     EXPECT_NE(screen->shown.find(b_part), std::string::npos) << screen->shown;
     EXPECT_NE(screen->shown.find(OnScreen(kNotWrittenHead + NothingRead("MUS05") + NothingRead("MUS06"))),
               std::string::npos)
         << screen->shown;
-    const std::string closing = "まとめ：ドロップした 3\u00a0個のファイル / In all: 3 files dropped\n"
-                                "読めなかったところがあったファイル： / Files with parts that could not be read:\n"
-                                "  b.d88\n"
-                                "書き出さなかった名前： / Names not written:\n"
-                                "  b.d88: MUS05 MUS06\n" +
-                                std::string(kReplacedHead) +
-                                "  a.d88 の分を c.d88 で置き換え / a.d88's, by c.d88: DRIVER MUS00 MUS01 MUS02 MUS03 "
-                                "MUS04\n" +
-                                kSomeFailed + kPressEnter;
+    const std::string closing =
+        "まとめ：ドロップした 3\u00a0個のファイル / In all: 3 files dropped\n"
+        "読めなかったところがあったファイル： / Files with parts that could not be read:\n"
+        "  b.d88\n"
+        "書き出さなかった名前： / Names not written:\n"
+        "  b.d88: MUS05 MUS06\n" +
+        std::string(kReplacedHead) +
+        "  a.d88 の分を c.d88 で置き換え / a.d88's, by c.d88: DRIVER MUS00 MUS01 MUS02 MUS03 "
+        "MUS04\n" +
+        kSomeFailed + kPressEnter;
     EXPECT_TRUE(screen->shown.ends_with(OnScreen(closing))) << screen->shown;
     Files in_first = ExpectedFiles(KnownDisk::OriginalA, later_a);
     in_first["a.d88"] = disk_a.Build();
@@ -592,15 +598,19 @@ TEST(OwnWindow, WhatWasDroppedWhenItIsNoWholeD88File) {
         int status;
     };
     const Case cases[] = {
-        {.name = "disks.zip", .file = zip, .after_heading = "未対応のディスク形式です.\n" + std::string(kIsZip),
+        {.name = "disks.zip",
+         .file = zip,
+         .after_heading = "未対応のディスク形式です.\n" + std::string(kIsZip),
          .status = 1},
-        {.name = "a folder", .file = std::nullopt,
-         .after_heading = "ファイルをオープンできません.\n" + std::string(kIsFolder), .status = 1},
-        {.name = "notes.txt", .file = Buffer(1000, 'x'),
-         .after_heading = "未対応のディスク形式です.\n" + std::string(kNotD88OrCutShort), .status = 1},
-        {.name = "cut.d88", .file = cut_short,
-         .after_heading = CutShort(1),
-         .status = 2},
+        {.name = "a folder",
+         .file = std::nullopt,
+         .after_heading = "ファイルをオープンできません.\n" + std::string(kIsFolder),
+         .status = 1},
+        {.name = "notes.txt",
+         .file = Buffer(1000, 'x'),
+         .after_heading = "未対応のディスク形式です.\n" + std::string(kNotD88OrCutShort),
+         .status = 1},
+        {.name = "cut.d88", .file = cut_short, .after_heading = CutShort(1), .status = 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -664,9 +674,8 @@ TEST(OwnWindow, SummaryForNoKnownDiskAndForAFolderAtAName) {
         if (c.folder_at_mus00) {
             fs::create_directory(box.Inputs() / "MUS00");
         }
-        const std::optional<platform::Screen> screen =
-            platform::RunInOwnConsole(box.LaunchOf({Utf8(image)}), kPrompt,
-                                      c.folder_at_mus00 ? std::optional(box.Inputs()) : std::nullopt);
+        const std::optional<platform::Screen> screen = platform::RunInOwnConsole(
+            box.LaunchOf({Utf8(image)}), kPrompt, c.folder_at_mus00 ? std::optional(box.Inputs()) : std::nullopt);
         if (!screen) {
             GTEST_SKIP() << "this platform has no consoles";
         }

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/path_limits.h"
 #include "d88/input_file.h"
+#include "platform/path_limits.h"
 #include "tool/console/console.h"
 #include "tool/console/terminal.h"
 #include "tool/entry.h"

@@ -41,8 +41,7 @@ inline constexpr Text kMarkedFile = {.japanese = "  %s（イメージに印の�
 // One sector of such a file: its track, its ID, then what became of it.
 inline constexpr Text kSector = {.japanese = "    トラック %s、セクター %s：", .english = "track %s, sector %s: "};
 // After a file's sectors, when there were more than are listed.
-inline constexpr Text kMoreSectors = {.japanese = "    ほか %s\u00a0個のセクター",
-                                      .english = "and %s more sectors"};
+inline constexpr Text kMoreSectors = {.japanese = "    ほか %s\u00a0個のセクター", .english = "and %s more sectors"};
 // What became of one sector.
 inline constexpr Text kSectorAbsent = {.japanese = "ありません", .english = "absent"};
 inline constexpr Text kSectorShort = {.japanese = "一部しかありません", .english = "short"};
@@ -79,8 +78,9 @@ inline constexpr Text kWhyNothingRead = {.japanese = "読めたセクターが�
                                          .english = "none of its sectors could be read"};
 
 // The file ends inside an image; then what that most often means.
-inline constexpr Text kCutShort = {.japanese = "ファイルがイメージ %s の途中で終わっています。後のイメージはありません。",
-                                   .english = "The file ends inside image %s: no later image was reached."};
+inline constexpr Text kCutShort = {
+    .japanese = "ファイルがイメージ %s の途中で終わっています。後のイメージはありません。",
+    .english = "The file ends inside image %s: no later image was reached."};
 inline constexpr Text kCutShortWhy = {.japanese = "ダウンロードが途中で切れたのかもしれません。",
                                       .english = "A download may have been cut short."};
 // An image is none of the known disks; why.
@@ -113,9 +113,8 @@ inline constexpr Text kStoppedReadFailed = {.japanese = "D88 ファイルを読�
 // Why nothing was written, when nothing was.
 inline constexpr Text kNoKnownDisk = {.japanese = "既知のディスクがないため、何も書き出していません。",
                                       .english = "No known disk found: nothing was written."};
-inline constexpr Text kFolderNotWritable = {
-    .japanese = "出力先フォルダーに書き込めないため、何も書き出していません。",
-    .english = "The output folder cannot be written: nothing was written."};
+inline constexpr Text kFolderNotWritable = {.japanese = "出力先フォルダーに書き込めないため、何も書き出していません。",
+                                            .english = "The output folder cannot be written: nothing was written."};
 inline constexpr Text kNothingWritten = {.japanese = "何も書き出していません。", .english = "Nothing was written."};
 inline constexpr Text kNotOpened = {.japanese = "D88 ファイルを開けないため、何も書き出していません。",
                                     .english = "The D88 file cannot be opened: nothing was written."};
@@ -154,9 +153,11 @@ inline constexpr Text kReplacedByDisk = {.japanese = "  %s の中で後のディ
 inline constexpr Text kUnlistedDrops = {.japanese = "ほか %s\u00a0個のファイルは一覧にありません。",
                                         .english = "%s more files are not listed."};
 // The worst any dropped file came to.
-inline constexpr Text kAllDone = {.japanese = "結果：すべて切り出しました。", .english = "Outcome: everything was cut."};
-inline constexpr Text kSomeFailed = {.japanese = "結果：一部のファイルが不完全か、書き出せていません（終了ステータス 2）。",
-                                     .english = "Outcome: some files are incomplete or not written (exit status 2)."};
+inline constexpr Text kAllDone = {.japanese = "結果：すべて切り出しました。",
+                                  .english = "Outcome: everything was cut."};
+inline constexpr Text kSomeFailed = {
+    .japanese = "結果：一部のファイルが不完全か、書き出せていません（終了ステータス 2）。",
+    .english = "Outcome: some files are incomplete or not written (exit status 2)."};
 inline constexpr Text kSomeStopped = {.japanese = "結果：途中で止まったファイルがあります（終了ステータス 1）。",
                                       .english = "Outcome: some file's run stopped (exit status 1)."};
 

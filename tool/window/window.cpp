@@ -518,8 +518,7 @@ void ShowImageWithReason(WindowLines& lines, const wtext::Text& text, int image,
 
 void ShowPassedOver(WindowLines& lines, const RunNotes& run) {
     for (std::size_t i = 0; i < run.passed_over_count; ++i) {
-        ShowImageWithReason(lines, wtext::kPassedOver, run.passed_over[i].image,
-                            WhyPassedOver(run.passed_over[i].why));
+        ShowImageWithReason(lines, wtext::kPassedOver, run.passed_over[i].image, WhyPassedOver(run.passed_over[i].why));
     }
 }
 
@@ -693,8 +692,8 @@ void AddNames(LinePieces& line, NameTable names, std::uint32_t bits) {
 }
 
 // `text` in both languages, then the names of `bits`: "  a.d88 の分を b.d88 で置き換え / a.d88's, by b.d88: MUS00".
-void ShowNames(WindowLines& lines, const wtext::Text& text, std::span<const std::string_view> values,
-               NameTable names, std::uint32_t bits) {
+void ShowNames(WindowLines& lines, const wtext::Text& text, std::span<const std::string_view> values, NameTable names,
+               std::uint32_t bits) {
     LinePieces japanese;
     LinePieces english;
     japanese.Fill(text.japanese, values);
