@@ -1,6 +1,7 @@
-// Every text the tool prints, as the exact bytes it writes. Japanese text is
-// Shift_JIS; the readable text stands in the comment beside each one, and
-// again as UTF-8 for a terminal that shows UTF-8.
+// Every text the tool prints on its streams, as the exact bytes it writes.
+// Japanese text is Shift_JIS; the readable text stands in the comment beside
+// each one, and again as UTF-8 for a terminal that shows UTF-8. The Explorer
+// window's own texts are in tool/window/texts.h.
 #pragma once
 
 #include <string_view>
