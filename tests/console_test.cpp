@@ -90,14 +90,15 @@ TEST(Console, WindowOfItsOwnCutsADroppedFileIntoItsFolderAndWaitsForEnter) {
     EXPECT_EQ(screen->status, 0);
     EXPECT_TRUE(screen->waited);
     EXPECT_EQ(screen->shown,
-              "ファイル / File: disk.d88\n"
-              "出力先フォルダー / Output folder:\n" +
+              "ファイル：disk.d88 / File: disk.d88\n"
+              "出力先フォルダー： / Output folder:\n" +
                   Utf8(box.Inputs()) +
                   "\n[Original] Disk A を認識しました.\n"
                   "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
                   "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n"
-                  "出力先フォルダーに 6 個のファイルを書き込みました. / Files written to the output folder: 6.\n"
-                  "Enter キーを押すと閉じます. / Press Enter to close.\n");
+                  // Too wide for the console's 80 columns together, the English has a line of its own.
+                  "出力先フォルダーに 6\u00a0個のファイルを書き出しました。\nFiles written to the output folder: 6.\n"
+                  "Enter キーを押すと閉じます。 / Press Enter to close.\n");
     EXPECT_TRUE(SameFiles(ListFiles(box.Inputs()),
                           Merge(ExpectedFiles(KnownDisk::OriginalA, image), {{"disk.d88", image.Build()}})));
     EXPECT_TRUE(ListFiles(box.Work()).empty());

@@ -14,10 +14,10 @@ namespace d88test {
 namespace {
 
 constexpr char kHelpSummary[] =
-    "D88 ファイルの中の既知のディスク 4 種類から DRIVER と MUS00-MUS07 を切り出し, "
-    "カレントディレクトリに書き込みます.\n"
-    "オプションは --help と --version だけです. ほかの引数はすべてファイル名として扱います.\n"
-    "終了ステータス: 0 成功, 1 中止, 2 読めなかった部分または書き込めなかったファイルあり.\n"
+    "D88 ファイルの中にある既知のディスク 4 種類を探し、DRIVER と MUS00 から MUS07 までを切り出して、"
+    "カレントディレクトリ（カレントフォルダー）に書き出します。\n"
+    "オプションは --help と --version だけです。ほかの引数は、すべてファイル名として扱います。\n"
+    "終了ステータス：0 成功、1 中止、2 読めなかった部分か書き出せなかったファイルがある。\n"
     "Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.\n"
     "The only options are --help and --version; any other argument is taken as a file name.\n"
     "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n";

@@ -239,5 +239,6 @@ template <typename... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+// Spelled out for compilers that do not yet deduce an aggregate's arguments.
 template <typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;

@@ -1,6 +1,7 @@
-// Every text the tool prints, as the exact bytes it writes. Japanese text is
-// Shift_JIS; the readable text stands in the comment beside each one, and
-// again as UTF-8 for a terminal that shows UTF-8.
+// Every text the tool prints on its streams, as the exact bytes it writes.
+// Japanese text is Shift_JIS; the readable text stands in the comment beside
+// each one, and again as UTF-8 for a terminal that shows UTF-8. The Explorer
+// window's own texts are in tool/window/texts.h.
 #pragma once
 
 #include <string_view>
@@ -177,35 +178,41 @@ inline constexpr WriteReason kWriteReasons[] = {
 // --- Asked for by the one argument --help or --version. -----------------
 
 // After the usage line, on standard output, Japanese first:
-// D88 ファイルの中の既知のディスク 4 種類から DRIVER と MUS00-MUS07 を切り出し, カレントディレクトリに書き込みます.
-// オプションは --help と --version だけです. ほかの引数はすべてファイル名として扱います.
-// 終了ステータス: 0 成功, 1 中止, 2 読めなかった部分または書き込めなかったファイルあり.
+// D88 ファイルの中にある既知のディスク 4 種類を探し、DRIVER と MUS00 から MUS07 までを切り出して、
+// カレントディレクトリ（カレントフォルダー）に書き出します。
+// オプションは --help と --version だけです。ほかの引数は、すべてファイル名として扱います。
+// 終了ステータス：0 成功、1 中止、2 読めなかった部分か書き出せなかったファイルがある。
 // Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.
 // The only options are --help and --version; any other argument is taken as a file name.
 // Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.
 inline constexpr Text kHelp = {
     .sjis =
-        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x92\x86\x82\xcc\x8a\xf9\x92\x6d\x82\xcc\x83\x66\x83"
-        "\x42\x83\x58\x83\x4e 4 \x8e\xed\x97\xde\x82\xa9\x82\xe7 DRIVER \x82\xc6 MUS00-MUS07 \x82\xf0\x90"
-        "\xd8\x82\xe8\x8f\x6f\x82\xb5, \x83\x4a\x83\x8c\x83\x93\x83\x67\x83\x66\x83\x42\x83\x8c\x83\x4e"
-        "\x83\x67\x83\x8a\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb7.\n"
-        "\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xcd --help \x82\xc6 --version \x82\xbe\x82\xaf\x82"
-        "\xc5\x82\xb7. \x82\xd9\x82\xa9\x82\xcc\x88\xf8\x90\x94\x82\xcd\x82\xb7\x82\xd7\x82\xc4\x83\x74"
-        "\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xc6\x82\xb5\x82\xc4\x88\xb5\x82\xa2\x82\xdc\x82\xb7.\n"
-        "\x8f\x49\x97\xb9\x83\x58\x83\x65\x81\x5b\x83\x5e\x83\x58: 0 \x90\xac\x8c\xf7, 1 \x92\x86\x8e\x7e"
-        ", 2 \x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x95\x94\x95\xaa\x82\xdc\x82\xbd\x82\xcd\x8f"
-        "\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82"
-        "\xa0\x82\xe8.\n"
+        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x92\x86\x82\xc9\x82\xa0\x82\xe9\x8a\xf9\x92\x6d\x82\xcc"
+        "\x83\x66\x83\x42\x83\x58\x83\x4e 4 \x8e\xed\x97\xde\x82\xf0\x92\x54\x82\xb5\x81\x41"
+        "DRIVER \x82\xc6 M"
+        "US00 \x82\xa9\x82\xe7 MUS07 \x82\xdc\x82\xc5\x82\xf0\x90\xd8\x82\xe8\x8f\x6f\x82\xb5\x82\xc4\x81\x41"
+        "\x83\x4a\x83\x8c\x83\x93\x83\x67\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x81\x69\x83\x4a\x83"
+        "\x8c\x83\x93\x83\x67\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x81\x6a\x82\xc9\x8f\x91\x82\xab\x8f\x6f"
+        "\x82\xb5\x82\xdc\x82\xb7\x81\x42\n"
+        "\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xcd --help \x82\xc6 --version \x82\xbe\x82\xaf\x82\xc5"
+        "\x82\xb7\x81\x42\x82\xd9\x82\xa9\x82\xcc\x88\xf8\x90\x94\x82\xcd\x81\x41\x82\xb7\x82\xd7\x82\xc4\x83"
+        "\x74\x83\x40\x83\x43\x83\x8b\x96\xbc\x82\xc6\x82\xb5\x82\xc4\x88\xb5\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+        "\n"
+        "\x8f\x49\x97\xb9\x83\x58\x83\x65\x81\x5b\x83\x5e\x83\x58\x81\x46"
+        "0 \x90\xac\x8c\xf7\x81\x41"
+        "1 \x92\x86"
+        "\x8e\x7e\x81\x41"
+        "2 \x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x95\x94\x95\xaa\x82\xa9\x8f\x91"
+        "\x82\xab\x8f\x6f\x82\xb9\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x82"
+        "\xa0\x82\xe9\x81\x42\n"
         "Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.\n"
         "The only options are --help and --version; any other argument is taken as a file name.\n"
         "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n",
     .utf8 =
-        "D88 ファイルの中の既知のディスク 4 種類から DRIVER と MUS00-MUS07 を切り出し, "
-        "カレントディレクトリに書き込みます.\n"
-        "オプションは --help と --version だけです. "
-        "ほかの引数はすべてファイル名として扱います.\n"
-        "終了ステータス: 0 成功, 1 中止, "
-        "2 読めなかった部分または書き込めなかったファイルあり.\n"
+        "D88 ファイルの中にある既知のディスク 4 種類を探し、DRIVER と MUS00 から MUS07 までを切り出して、"
+        "カレントディレクトリ（カレントフォルダー）に書き出します。\n"
+        "オプションは --help と --version だけです。ほかの引数は、すべてファイル名として扱います。\n"
+        "終了ステータス：0 成功、1 中止、2 読めなかった部分か書き出せなかったファイルがある。\n"
         "Cuts DRIVER and MUS00-MUS07 out of the four known disks in a D88 file into the current directory.\n"
         "The only options are --help and --version; any other argument is taken as a file name.\n"
         "Exit status: 0 success, 1 stopped, 2 some part could not be read or some file not written.\n",
@@ -214,196 +221,12 @@ inline constexpr Text kHelp = {
 // The program and its version; %s is the version.
 inline constexpr Text kVersion = {.sjis = "d88cut %s\n", .utf8 = "d88cut %s\n"};
 
-// --- Only in a console window of the program's own (Windows, started from
-// Explorer), which would otherwise close before anyone reads it: which file
-// is cut where, what the run came to, and a wait for Enter. Shown as their
-// UTF-8 form, beside paths that may be in any script. ---------------------
-
-// ファイル / File: %s
-// Heads each file dropped on the program; %s is its own name.
-inline constexpr Text kDroppedFile = {
-    .sjis = "\x83\x74\x83\x40\x83\x43\x83\x8b / File: %s\n",
-    .utf8 = "ファイル / File: %s\n",
-};
-// 出力先フォルダー / Output folder:
-// Before the file is cut; the next line is the folder's full path.
-inline constexpr Text kOutputFolder = {
-    .sjis = "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b / Output folder:\n",
-    .utf8 = "出力先フォルダー / Output folder:\n",
-};
-// このファイルのフォルダーを開けません. 何も書き込んでいません. / This file's folder cannot be opened: nothing was
-// written. The folder of a dropped file could not be made the current one.
-inline constexpr Text kFolderNotEntered = {
-    .sjis =
-        "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xf0\x8a"
-        "\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1. "
-        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / This file's "
-        "folder cannot be opened: nothing was written.\n",
-    .utf8 =
-        "このファイルのフォルダーを開けません. 何も書き込んでいません. / This file's folder cannot be opened: nothing "
-        "was written.\n",
-};
-// 出力先フォルダーに %s 個のファイルを書き込みました. / Files written to the output folder: %s.
-// How many files the run put in place; %s is the number.
-inline constexpr Text kFilesWritten = {
-    .sjis =
-        "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc9 %s "
-        "\x8c\xc2\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xdc\x82\xb5\x82"
-        "\xbd. / Files written to the output folder: %s.\n",
-    .utf8 = "出力先フォルダーに %s 個のファイルを書き込みました. / Files written to the output folder: %s.\n",
-};
-// 読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:
-// Followed by those files' names on one line.
-inline constexpr Text kZerosHead = {
-    .sjis =
-        "\x93\xc7\x82\xdf\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x5a\x83\x4e\x83\x5e\x81\x5b\x82\xf0 0 "
-        "\x82\xc5\x96\x84\x82\xdf\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b / Files with zeros where sectors were "
-        "missing:\n",
-    .utf8 = "読めなかったセクターを 0 で埋めたファイル / Files with zeros where sectors were missing:\n",
-};
-// イメージが印を付けたセクターから切り出したファイル (中身は読めたとおり) / Files cut from sectors the image marks
-// (their bytes are as read): Followed by those files' names on one line: a status, a deleted mark, a data size or a
-// stored-twice ID that a whole disk of the format lacks.
-inline constexpr Text kMarkedHead = {
-    .sjis =
-        "\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xaa\x88\xf3\x82\xf0\x95\x74\x82\xaf\x82\xbd\x83\x5a\x83\x4e\x83"
-        "\x5e\x81\x5b\x82\xa9\x82\xe7\x90\xd8\x82\xe8\x8f\x6f\x82\xb5\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b"
-        " (\x92\x86\x90\x67\x82\xcd\x93\xc7\x82\xdf\x82\xbd\x82\xc6\x82\xa8\x82\xe8)"
-        " / Files cut from sectors the image marks (their bytes are as read):\n",
-    .utf8 =
-        "イメージが印を付けたセクターから切り出したファイル (中身は読めたとおり) / Files cut from sectors the image "
-        "marks (their bytes are as read):\n",
-};
-// 書き込まなかったファイル / Files not written:
-// Followed by a line per file: its name and why.
-inline constexpr Text kNotWrittenHead = {
-    .sjis =
-        "\x8f\x91\x82\xab\x8d\x9e\x82\xdc\x82\xc8\x82\xa9\x82\xc1\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b / Files not "
-        "written:\n",
-    .utf8 = "書き込まなかったファイル / Files not written:\n",
-};
-// 既知のディスクが見つかりません. 何も書き込んでいません. / No known disk found: nothing was written.
-// The file held no disk the program knows.
-inline constexpr Text kNoKnownDisk = {
-    .sjis =
-        "\x8a\xf9\x92\x6d\x82\xcc\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82"
-        "\xb9\x82\xf1. \x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / No "
-        "known disk found: nothing was written.\n",
-    .utf8 = "既知のディスクが見つかりません. 何も書き込んでいません. / No known disk found: nothing was written.\n",
-};
-// 出力先フォルダーに書き込めません. 何も書き込んでいません. / The output folder cannot be written: nothing was written.
-// The folder itself refused every file (a CD, a read-only share).
-inline constexpr Text kFolderNotWritable = {
-    .sjis =
-        "\x8f\x6f\x97\xcd\x90\xe6\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82"
-        "\xdc\x82\xb9\x82\xf1. "
-        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / The output folder "
-        "cannot be written: nothing was written.\n",
-    .utf8 =
-        "出力先フォルダーに書き込めません. 何も書き込んでいません. / The output folder cannot be written: nothing was "
-        "written.\n",
-};
-// 何も書き込んでいません. / Nothing was written.
-// Files were to be cut, and none was put in place.
-inline constexpr Text kNothingWritten = {
-    .sjis =
-        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / Nothing was "
-        "written.\n",
-    .utf8 = "何も書き込んでいません. / Nothing was written.\n",
-};
-// D88 ファイルを開けません. 何も書き込んでいません. / The D88 file cannot be opened: nothing was written.
-// The file could not be opened.
-inline constexpr Text kNotOpened = {
-    .sjis =
-        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1. "
-        "\x89\xbd\x82\xe0\x8f\x91\x82\xab\x8d\x9e\x82\xf1\x82\xc5\x82\xa2\x82\xdc\x82\xb9\x82\xf1. / The D88 file "
-        "cannot be opened: nothing was written.\n",
-    .utf8 = "D88 ファイルを開けません. 何も書き込んでいません. / The D88 file cannot be opened: nothing was written.\n",
-};
-// D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not supported: the run
-// stopped there. An image without a usable format track ended the run.
-inline constexpr Text kStoppedUnsupported = {
-    .sjis =
-        "D88 "
-        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xa9\x96\xa2\x91\xce\x89\x9e\x82\xcc\x8c"
-        "\x60\x8e\xae\x82\xc5\x82\xb7. \x82\xbb\x82\xb1\x82\xc5\x8e\x7e\x82\xdf\x82\xdc\x82\xb5\x82\xbd. / Not a D88 "
-        "file, or a format not supported: the run stopped there.\n",
-    .utf8 =
-        "D88 ファイルではないか未対応の形式です. そこで止めました. / Not a D88 file, or a format not supported: the "
-        "run stopped there.\n",
-};
-// D88 ファイルを読めなくなりました. そこで止めました. / Reading the D88 file failed: the run stopped there.
-// The input failed mid-run.
-inline constexpr Text kStoppedReadFailed = {
-    .sjis =
-        "D88 "
-        "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x93\xc7\x82\xdf\x82\xc8\x82\xad\x82\xc8\x82\xe8\x82\xdc\x82\xb5\x82"
-        "\xbd. \x82\xbb\x82\xb1\x82\xc5\x8e\x7e\x82\xdf\x82\xdc\x82\xb5\x82\xbd. / Reading the D88 file failed: the "
-        "run stopped there.\n",
-    .utf8 =
-        "D88 ファイルを読めなくなりました. そこで止めました. / Reading the D88 file failed: the run stopped there.\n",
-};
-// D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.
-// After the usage line, when the program was started without a file.
-inline constexpr Text kDropHint = {
-    .sjis =
-        "D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0 d88cut.exe "
-        "\x82\xc9\x83\x68\x83\x8d\x83\x62\x83\x76\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2. / Drop a D88 file "
-        "onto d88cut.exe.\n",
-    .utf8 = "D88 ファイルを d88cut.exe にドロップしてください. / Drop a D88 file onto d88cut.exe.\n",
-};
-// Enter キーを押すと閉じます. / Press Enter to close.
-// Last; the window stays open until Enter.
-inline constexpr Text kPressEnter = {
-    .sjis =
-        "Enter \x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb7\x82\xc6\x95\xc2\x82\xb6\x82\xdc\x82\xb7. / Press Enter to "
-        "close.\n",
-    .utf8 = "Enter キーを押すと閉じます. / Press Enter to close.\n",
-};
-
-// Why a file was not written, after its name.
-// 読めたセクターがありません / none of its sectors could be read
-// Nothing of the file could be read.
-inline constexpr Text kWhyNothingRead = {
-    .sjis =
-        "\x93\xc7\x82\xdf\x82\xbd\x83\x5a\x83\x4e\x83\x5e\x81\x5b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1 / "
-        "none of its sectors could be read\n",
-    .utf8 = "読めたセクターがありません / none of its sectors could be read\n",
-};
-
 // --- Every text above, for the checks that hold each one's two forms to
 // the same words. -----------------------------------------------------------
 
 inline constexpr Text kAll[] = {
-    kUsage,
-    kCannotOpen,
-    kUnsupportedFormat,
-    kOriginalA,
-    kOriginalB,
-    kBackupA,
-    kBackupB,
-    kCutting,
-    kShortfall,
-    kCannotWrite,
-    kFolderNotFlushed,
-    kHelp,
-    kVersion,
-    kDroppedFile,
-    kOutputFolder,
-    kFolderNotEntered,
-    kFilesWritten,
-    kZerosHead,
-    kMarkedHead,
-    kNotWrittenHead,
-    kNoKnownDisk,
-    kFolderNotWritable,
-    kNothingWritten,
-    kNotOpened,
-    kStoppedUnsupported,
-    kStoppedReadFailed,
-    kDropHint,
-    kPressEnter,
-    kWhyNothingRead,
+    kUsage,   kCannotOpen, kUnsupportedFormat, kOriginalA,        kOriginalB, kBackupA, kBackupB,
+    kCutting, kShortfall,  kCannotWrite,       kFolderNotFlushed, kHelp,      kVersion,
 };
 
 }  // namespace msg

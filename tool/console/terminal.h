@@ -41,6 +41,10 @@ bool OwnWindow();
 // any script.
 void ShowInWindow(std::span<const std::string_view> utf8_pieces);
 
+// How many columns a row of that window holds, past which a line wraps; 0
+// when it cannot be told.
+std::size_t WindowColumns();
+
 // Writes the current folder's full path, UTF-8, into `out`; its length, or
 // 0 when it cannot be told or does not fit.
 std::size_t CurrentFolder(std::span<char> out);

@@ -130,6 +130,14 @@ void ShowInWindow(std::span<const std::string_view> utf8_pieces) {
     ShowPieces(Handle(Stream::Err), utf8_pieces, CP_UTF8);
 }
 
+std::size_t WindowColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (!GetConsoleScreenBufferInfo(Handle(Stream::Err), &info) || info.dwSize.X <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(info.dwSize.X);
+}
+
 std::size_t CurrentFolder(std::span<char> out) {
     wchar_t folder[kLongestName];
     const DWORD size = GetCurrentDirectoryW(kLongestName, folder);

@@ -10,3 +10,7 @@
 // there. False when the path names no folder that can be entered or the
 // name does not fit; nothing must then be written, wherever the program is.
 bool EnterFolderOf(const char* path, std::span<char> name);
+
+// Whether `name` (UTF-8, in the current folder) is a folder: dropped, it is
+// told as one rather than as a file that cannot be opened.
+bool IsFolder(const char* name);

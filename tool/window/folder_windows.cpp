@@ -5,7 +5,8 @@
 
 namespace {
 
-// The full path, and so the folder, of what a relative path names.
+// The full path, and so the folder, of what a relative path names; a
+// dropped name as UTF-16, when its kind is asked.
 os::WidePath full;
 // Where the program started, which every relative path is taken from.
 os::WidePath start;
@@ -39,4 +40,12 @@ bool EnterFolderOf(const char* path, std::span<char> name) {
     const bool in_root = file - full.text == 3 && full.text[1] == L':';
     *(in_root ? file : file - 1) = L'\0';
     return SetCurrentDirectoryW(full.text) != 0;
+}
+
+bool IsFolder(const char* name) {
+    if (!os::ToWidePath(name, full)) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(full.text);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

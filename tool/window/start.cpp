@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "d88/input_file.h"
 #include "platform/path_limits.h"
 #include "tool/console/console.h"
 #include "tool/console/terminal.h"
@@ -23,30 +24,39 @@ ConsoleEvents console;
 class InWindow final : public WindowLines {
 public:
     void Line(std::span<const std::string_view> utf8_pieces) override { terminal::ShowInWindow(utf8_pieces); }
+    std::size_t Columns() const override {
+        const std::size_t columns = terminal::WindowColumns();
+        return columns > 0 ? columns : kUsualColumns;
+    }
+
+private:
+    // A console's width when its own cannot be told.
+    static constexpr std::size_t kUsualColumns = 80;
 };
 
 InWindow own_window;
+// What every dropped file came to, for the summary after several.
+DropSummary drops;
+// The folder each file is cut into.
+char folder_room[os::kLongestPathUtf8];
+
+// What a run that cut nothing was given, where the run cannot tell: a
+// folder, which does not open; a zip, by its first bytes.
+Dropped WhatWasDropped(const RunNotes& run, const char* name) {
+    if (run.not_opened) {
+        return IsFolder(name) ? Dropped::Folder : Dropped::File;
+    }
+    const d88io::FileHandle file = workspace.reader.Handle();
+    std::uint8_t first[kZipSignatureSize] = {};
+    if (run.known_disk || file == d88io::kNoFile || d88io::ReadAt(file, 0, first, sizeof first) != sizeof first) {
+        return Dropped::File;
+    }
+    return LooksLikeZip(first) ? Dropped::Zip : Dropped::File;
+}
 
 // A dropped file is opened in its folder by its own name after this, so
 // that a file named like an option (--help) is still cut.
 constexpr std::string_view kHere = "./";
-
-// Which status of several runs the window ends with: a run that stopped
-// outweighs one whose steps failed, and that one a run that was done.
-int Rank(int status) {
-    switch (status) {
-    case kExitDone:
-        return 0;
-    case kExitStepFailed:
-        return 1;
-    default:
-        return 2;
-    }
-}
-
-int Worse(int a, int b) {
-    return Rank(b) > Rank(a) ? b : a;
-}
 
 // Each file is cut as if by a run of its own: nothing of the last one read
 // stays in the areas.
@@ -70,26 +80,29 @@ int CutDropped(const char* program, const char* path, bool first) {
     if (!first) {
         Renew(workspace);
     }
-    ShowDroppedFile(lines, ShownName(path), first);
+    const std::string_view shown = ShownName(path);
+    ShowDroppedFile(lines, shown, first);
     char dropped_name[kHere.size() + os::kLongestPathUtf8];
     std::copy(kHere.begin(), kHere.end(), dropped_name);
     if (!EnterFolderOf(path, std::span(dropped_name).subspan(kHere.size()))) {
-        ShowText(lines, msg::kFolderNotEntered);
+        ShowText(lines, wtext::kFolderNotEntered);
+        drops.Add(shown, {}, RunNotes{}, kExitStopped);
         return kExitStopped;
     }
-    char folder[os::kLongestPathUtf8];
-    ShowOutputFolder(lines, std::string_view(folder, terminal::CurrentFolder(folder)));
+    const std::string_view folder(folder_room, terminal::CurrentFolder(folder_room));
+    ShowOutputFolder(lines, folder);
     WindowSummary summary(console);
     const char* const argv[] = {program, dropped_name, nullptr};
     const int status = RunD88Cut(2, argv, workspace, summary);
-    ShowSummary(summary, lines);
+    ShowSummary(summary.Notes(), WhatWasDropped(summary.Notes(), dropped_name), lines);
+    drops.Add(shown, folder, summary.Notes(), status);
     return status;
 }
 
 // Last: keeps the window open until Enter, so that it does not close
 // before anyone has read it.
 void HoldWindow(WindowLines& lines) {
-    ShowText(lines, msg::kPressEnter);
+    ShowText(lines, wtext::kPressEnter);
     terminal::WaitForEnter();
 }
 
@@ -113,7 +126,10 @@ int StartD88Cut(int argc, const char* const* argv) {
     const char* program = argv[0];
     int worst = kExitDone;
     for (int i = 1; i < argc; ++i) {
-        worst = Worse(worst, CutDropped(program, argv[i], i == 1));
+        worst = WorseStatus(worst, CutDropped(program, argv[i], i == 1));
+    }
+    if (argc > 2) {
+        ShowDropSummary(drops, lines);
     }
     HoldWindow(lines);
     return worst;
