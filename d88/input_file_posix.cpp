@@ -32,13 +32,14 @@ std::int64_t FileSize(FileHandle file) {
 
 std::int64_t ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* dest, std::size_t count) {
     std::size_t done = 0;
+    unsigned interruptions = 0;
     while (done < count) {
         const std::uint64_t at = offset + done;
         if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
             break;  // past any file there can be
         }
         const ssize_t got = pread(static_cast<int>(file), dest + done, count - done, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && errno == EINTR && ++interruptions < os::kMaxInterruptions) {
             continue;
         }
         if (got < 0) {
@@ -47,6 +48,7 @@ std::int64_t ReadAt(FileHandle file, std::uint64_t offset, std::uint8_t* dest, s
         if (got == 0) {
             break;
         }
+        interruptions = 0;
         done += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(done);

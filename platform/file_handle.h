@@ -10,4 +10,8 @@ namespace os {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+// A call interrupted this often in a row is given up, and reported: a
+// signal that never stops coming must not hold the run for ever.
+inline constexpr unsigned kMaxInterruptions = 100;
+
 }  // namespace os

@@ -118,6 +118,17 @@ TEST_F(ReadFaults, InterruptedAndShortReadsGoOnWhereTheyStopped) {
     ExpectRun(fixture.Run(box, "pread:1:SHORT"), fixture.clean);
 }
 
+// A read interrupted again and again is given up as a failed one: the run
+// stops there rather than hang for ever.
+TEST_F(ReadFaults, ReadInterruptedWithoutEndStopsTheRun) {
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        Sandbox box;
+        const RunResult run = fixture.Run(box, "pread:" + std::to_string(n) + ":EINTR+");
+        fixture.ExpectStopped(run);
+    }
+}
+
 // --- Headers that point far past the end of the file ---------------------
 
 struct FarCase {

@@ -124,7 +124,7 @@ bool ParsePart(std::string_view part, State& state) {
         what.remove_suffix(1);
     }
     if (call == "pread") {
-        state.reads = {.fault = Find(kReadFaults, what, ReadFault::None), .at = at};
+        state.reads = {.fault = Find(kReadFaults, what, ReadFault::None), .at = at, .from_on = from_on};
         state.read_signal = Find(kSignals, what, 0);
         return state.reads.fault != ReadFault::None || state.read_signal != 0;
     }
@@ -239,7 +239,7 @@ ReadOutcome NextRead(std::uint64_t offset, std::size_t count) {
         break;
     case ReadFault::ErrorAt:
     case ReadFault::InterruptAt:
-        if (n == plan.at) {
+        if (n == plan.at || (plan.from_on && n > plan.at)) {
             Fault(state);
             return {.error = plan.fault == ReadFault::ErrorAt ? EIO : EINTR};
         }

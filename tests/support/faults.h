@@ -47,6 +47,7 @@ enum class ReadFault {
 struct ReadPlan {
     ReadFault fault = ReadFault::None;
     std::uint64_t at = 0;
+    bool from_on = false;  // an interruption at every read from `at` on
 };
 
 inline constexpr char kPlanVariable[] = "D88CUT_FAULT";

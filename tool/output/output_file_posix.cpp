@@ -25,8 +25,6 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kReplacingMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
 constexpr int kStandardStreams = 3;
-// A call interrupted this often in a row is given up, and reported.
-constexpr unsigned kMaxInterruptions = 100;
 constexpr std::size_t kPathRoom = 4096;
 // Room for an access ACL of some 500 entries; a larger one is kept by
 // writing the file in place.
@@ -160,7 +158,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
     unsigned interruptions = 0;
     while (length > 0) {
         const ssize_t done = write(fd, bytes, length);
-        if (done < 0 && errno == EINTR && ++interruptions < kMaxInterruptions) {
+        if (done < 0 && errno == EINTR && ++interruptions < os::kMaxInterruptions) {
             continue;
         }
         if (done <= 0) {
