@@ -238,7 +238,8 @@
     const legend = element('p', { className: 'legend' },
       ...used.map((name) => element('span', { className: 'key' },
         element('span', { className: 'swatch', 'aria-hidden': 'true' }, LABELS[name]), ` ${name}`)),
-      ...Object.entries(SYMBOLS).map(([kind, symbol]) => element('span', { className: 'key' },
+      ...Object.entries(SYMBOLS).filter(([kind]) => rows.some((row) => row.cells.some((cell) => cell[kind])))
+        .map(([kind, symbol]) => element('span', { className: 'key' },
         element('span', { className: 'swatch plain', 'aria-hidden': 'true' }, symbol), ` ${say('kind')[kind]}`)));
     for (const swatch of legend.querySelectorAll('.swatch:not(.plain)')) {
       swatch.style.background = HUES[swatch.textContent];

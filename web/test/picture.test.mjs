@@ -3,8 +3,11 @@
 // languages, on a desktop and a phone. Each cell the events say a file came
 // from is there, with its file's label, the symbol of each way it differs
 // from a whole disk's sector, and words naming it; each passed-over image is
-// told small, with its reason; nothing scrolls sideways. Screenshots of a
-// whole, a damaged and a passed-over disk land in D88CUT_PICTURE_SHOTS.
+// told small, with its reason; each download names the sectors its zeros
+// should have come from, the marked ones it was cut from, and why another
+// copy stands; nothing scrolls sideways. Screenshots of a
+// whole, a damaged and a passed-over disk land in D88CUT_PICTURE_SHOTS
+// (or the picture folder of D88CUT_SHOTS).
 //
 //   D88CUT_PAGE=DIR D88CUT_FIXTURES=DIR [D88CUT_PICTURE_SHOTS=DIR] node --test picture.test.mjs
 import assert from 'node:assert/strict';
@@ -15,7 +18,8 @@ import { DESKTOP, PHONE, launch, openPage, pick, serve } from './driver.mjs';
 
 const pageDir = resolve(process.env.D88CUT_PAGE);
 const fixturesDir = resolve(process.env.D88CUT_FIXTURES);
-const shotsDir = process.env.D88CUT_PICTURE_SHOTS && resolve(process.env.D88CUT_PICTURE_SHOTS);
+const shotsDir = process.env.D88CUT_PICTURE_SHOTS ? resolve(process.env.D88CUT_PICTURE_SHOTS) :
+  process.env.D88CUT_SHOTS && join(resolve(process.env.D88CUT_SHOTS), 'picture');
 const BROWSERS = { ja: 'ja,en', en: 'en-US,en' };
 
 const names = readFileSync(join(fixturesDir, 'cases.txt'), 'utf8').split('\n').filter(Boolean);
@@ -82,6 +86,65 @@ const KIND_WORDS = {
   ja: { absent: /：ありません/, short: /短すぎます|途切れています/, twice: /同じ ID が \d\u00a0回/ },
 };
 
+// What each download must say of where its bytes came from, by language:
+// each sector its zeros should have come from, each marked sector it was
+// cut from, and why another copy stands.
+const FILE_WORDS = {
+  en: { sector: (t, r, end) => `track\u00a0${t}, sector\u00a0${r}: ${end}`, absent: 'absent', short: 'short',
+        marked: (t, r) => `track\u00a0${t}, sector\u00a0${r} (`, markedFrom: 'cut from sectors the image marks: ',
+        later: (image) => `a later copy, from image\u00a0${image}`,
+        earlier: (image) => `an earlier copy with no zeros, from image\u00a0${image}, is the one in the zip, as this one has zeros`,
+        whole: /, whole/ },
+  ja: { sector: (t, r, end) => `トラック\u00a0${t}、セクター\u00a0${r}：${end}`, absent: 'ありません', short: '短すぎます',
+        marked: (t, r) => `トラック\u00a0${t}、セクター\u00a0${r}（`, markedFrom: 'イメージが印を付けたセクターから切り出しました：',
+        later: (image) => `後のイメージ\u00a0${image} のものです`,
+        earlier: (image) => `このファイルには 0 で埋めた部分があるため、ZIP に入っているのは、前のイメージ\u00a0${image} の欠けのないものです`,
+        whole: /、欠けなし/ },
+};
+
+// Per image and name of a file cut, its pieces; and per name, the image whose copy stands.
+function filesOf(events) {
+  const cut = new Map();
+  let current = null;
+  for (const e of events) {
+    if (e.type === 'examined') {
+      current = { image: e.image };
+    } else if (e.type === 'cutting') {
+      current = { image: current.image, name: e.name, pieces: [] };
+      cut.set(`${current.image} ${e.name}`, current);
+    } else if (e.type === 'notWritten') {
+      current = { image: current.image, name: null, pieces: [] };
+    } else if (e.type === 'piece' && current?.name === e.name) {
+      current.pieces.push(e);
+    }
+  }
+  const kept = new Map(events.filter((e) => e.type === 'kept').map((e) => [e.name, e.image]));
+  return { cut, kept };
+}
+
+function checkWords(words, got, events, where) {
+  const { cut, kept } = filesOf(events);
+  for (const file of got) {
+    const want = cut.get(`${file.image} ${file.name}`);
+    const at = `${where}: ${file.name} of image ${file.image + 1}, "${file.what}"`;
+    assert.ok(want, at);
+    const short = want.pieces.filter((p) => p.held < p.to - p.from);
+    assert.equal(words.whole.test(file.what), short.length === 0, at);
+    for (const p of short) {
+      assert.ok(file.what.includes(words.sector(p.track, p.r, words[p.end === 'absent' ? 'absent' : 'short'])), at);
+    }
+    const marked = want.pieces.filter((p) => p.held > 0 && (p.status !== 'normal' || p.deleted || p.copiesDiffer));
+    assert.equal(file.what.includes(words.markedFrom), marked.length > 0, at);
+    for (const p of marked) {
+      assert.ok(file.what.includes(words.marked(p.track, p.r)), at);
+    }
+    const stands = kept.get(file.name);
+    if (stands !== file.image) {
+      assert.ok(file.what.includes((stands > file.image ? words.later : words.earlier)(stands + 1)), at);
+    }
+  }
+}
+
 const server = await serve(pageDir);
 after(() => server.stop());
 const served = `http://127.0.0.1:${server.port}/index.html`;
@@ -97,6 +160,10 @@ const pictureOf = (page) => page.evaluate(() => ({
       id: cell.dataset.id, files: cell.dataset.files, kinds: cell.dataset.kinds, label: cell.getAttribute('aria-label'),
       text: cell.textContent, marks: cell.querySelector('.marks').textContent, right: cell.getBoundingClientRect().right,
     })),
+  })),
+  files: [...document.querySelectorAll('section.disk li:not(.not-written)')].map((li) => ({
+    image: Number(li.closest('section.disk').dataset.image), name: li.dataset.name,
+    what: li.querySelector('.what').textContent,
   })),
   passed: [...document.querySelectorAll('section.passed')].map((s) => ({ image: Number(s.dataset.image),
                                                                           text: s.textContent })),
@@ -145,6 +212,7 @@ for (const language of ['en', 'ja']) {
               assert.equal(cell.marks.length, cell.kinds.split(' ').filter(Boolean).length, `${where}: ${cell.text}`);
             }
           }
+          checkWords(FILE_WORDS[language], got.files, eventsOf(name), where);
           assert.deepEqual(got.passed.map((p) => p.image), want.passed.map((p) => p.image), `${where}: passed over`);
           want.passed.forEach((p, i) => assert.match(got.passed[i].text, REASONS[language][p.why], where));
         }
