@@ -566,6 +566,7 @@ TEST(Events, TrackReadListsEveryRecordOfEachTrackAFileCameFrom) {
     const Recorded run = RunInProcess(image.Build());
     const std::vector<std::string> tracks = Only(run.events, {"trackRead"});
     std::vector<int> told;
+    told.reserve(tracks.size());
     for (const std::string& e : tracks) {
         told.push_back(std::stoi(e.substr(e.find("\"track\":") + 8)));
     }
@@ -584,9 +585,10 @@ TEST(Events, TrackReadListsEveryRecordOfEachTrackAFileCameFrom) {
     };
     EXPECT_EQ(rs(track(9)), "1 2 4 5 6 ");
     EXPECT_EQ(rs(track(10)), "1 2 3 4 5 6 1 ");
-    EXPECT_NE(track(10).find("\"r\":1,\"n\":3,\"dataSize\":1024,\"status\":\"normal\",\"statusByte\":0,\"deleted\":false,"
-                             "\"copies\":2,\"copiesDiffer\":false"),
-              std::string::npos)
+    EXPECT_NE(
+        track(10).find("\"r\":1,\"n\":3,\"dataSize\":1024,\"status\":\"normal\",\"statusByte\":0,\"deleted\":false,"
+                       "\"copies\":2,\"copiesDiffer\":false"),
+        std::string::npos)
         << track(10);
     EXPECT_TRUE(track(0).empty()) << "no file came from the boot track";
     // Told after the image's files, before the names are put in place.

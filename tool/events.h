@@ -70,7 +70,7 @@ enum class Standing {
     WholeOverZeros,  // this copy has zeros, an earlier one of this run is whole: the whole one stands
 };
 
-inline constexpr std::size_t kMaxListedIds = 6;  // the format track's listing takes at most this many
+inline constexpr std::size_t kMaxListedIds = 6;      // the format track's listing takes at most this many
 inline constexpr std::size_t kMaxTrackSectors = 32;  // a track read is told with at most this many records
 
 // The events, in the order they come. For each image examined:
@@ -220,8 +220,8 @@ struct Finished {
 using Event =
     std::variant<ev::BadCommandLine, ev::CannotOpen, ev::Help, ev::Version, ev::Examined, ev::UnsupportedFormat,
                  ev::ImageCutShort, ev::ImagesNotExamined, ev::TrackListed, ev::PassedOver, ev::RunFellShort,
-                 ev::PieceRead, ev::TrackRead, ev::Cutting, ev::LeftAsZeros, ev::NotWritten, ev::CopyChosen, ev::CannotWrite, ev::Kept,
-                 ev::FolderNotFlushed, ev::InputFailed, ev::Finished>;
+                 ev::PieceRead, ev::TrackRead, ev::Cutting, ev::LeftAsZeros, ev::NotWritten, ev::CopyChosen,
+                 ev::CannotWrite, ev::Kept, ev::FolderNotFlushed, ev::InputFailed, ev::Finished>;
 
 // Where a run's events go. Each edge takes the ones it has words for and
 // passes over the rest.
