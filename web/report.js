@@ -201,6 +201,11 @@ const Report = (() => {
     if (marked > 0) {
       problem('markedCount', marked);
     }
+    // The run fell short, yet no file's bytes lay where it did (a sector
+    // shorter than its size, its missing part past every file's end).
+    if (report.shortfalls > 0 && withZeros === 0 && notWritten === 0) {
+      problem('shortNoZeros');
+    }
     if (withZeros === 0 && notWritten === 0 && allFiles(report).length > 0) {
       said.push({ key: 'allWhole', args: [], problem: false });
     }

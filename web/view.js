@@ -230,7 +230,8 @@
     if (rows.length === 0) {
       return null;
     }
-    const detail = element('p', { className: 'detail', 'aria-live': 'polite' }, say('pictureHint'));
+    // For the eye: a screen reader hears each cell's own name instead.
+    const detail = element('p', { className: 'detail' }, say('pictureHint'));
     const body = rows.map((row) => element('tr', {},
       element('th', { scope: 'row' }, say('trackRow', row.track)),
       element('td', {}, element('div', { className: 'cells' }, ...row.cells.map((cell) => cellButton(cell, detail))))));

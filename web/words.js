@@ -72,8 +72,9 @@ const Words = (() => {
       beyondDiskSize: 'its entry points past the image’s own size',
       beyondFileEnd: 'it would lie past the end of the file',
     },
-    markedCount: (n) => (n === 1 ? '1 file was cut from sectors the image marks as not read right.' :
-      `${n} files were cut from sectors the image marks as not read right.`),
+    markedCount: (n) => (n === 1 ? '1 file was cut from sectors the image marks (as not read right, deleted or stored twice).' :
+      `${n} files were cut from sectors the image marks (as not read right, deleted or stored twice).`),
+    shortNoZeros: 'A sector the tool reads is shorter than its size says, but no file’s bytes lay in the part it lacks.',
     unexpected: (status) => `The run ended in a way this page does not expect (exit status ${status}).`,
     disks: (n, kinds) => (n === 1 ? `This file holds 1 known disk: ${kinds}.` :
       `This file holds ${n} known disks: ${kinds}.`),
@@ -232,7 +233,8 @@ const Words = (() => {
       beyondDiskSize: '項目がイメージの大きさを超えた位置を指しています',
       beyondFileEnd: 'ファイルの終わりより後になります',
     },
-    markedCount: (n) => `${files(n)}のファイルは、イメージが正しく読めなかったと記録しているセクターから切り出しました。`,
+    markedCount: (n) => `${files(n)}のファイルは、イメージが印（正しく読めなかった、削除された、同じ ID が複数ある）を付けたセクターから切り出しました。`,
+    shortNoZeros: 'ツールが読むセクターの 1 つが本来の大きさより短くなっていますが、足りない部分にファイルのバイトはありませんでした。',
     unexpected: (status) => `予期しない形で処理が終了しました（終了ステータス ${status}）。`,
     disks: (n, kinds) => `このファイルには既知のディスクが ${sheets(n)}入っています：${kinds}。`,
     diskKind: (format, disk) => `${format} 形式のディスク${NBSP}${disk}`,
