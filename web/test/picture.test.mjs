@@ -241,9 +241,14 @@ for (const language of ['en', 'ja']) {
              for (const [name, shot] of shots) {
                const page = await openPage(browser, served, { viewport });
                await pick(page, join(fixturesDir, name, 'input.d88'));
-               const first = page.locator(shot === 'passed-over' ? 'section.passed' : 'figure.picture').first();
-               await first.scrollIntoViewIfNeeded();
-               await page.locator(shot === 'passed-over' ? 'figure.picture .cell' : '.cell:not(.unused)').first().hover();
+               if (shot === 'passed-over') {
+                 await page.locator('section.passed').first().evaluate((node) => node.scrollIntoView({ block: 'start' }));
+               } else {
+                 // A damaged cell where there is one, so that its words show.
+                 const damaged = page.locator('.cell:not([data-kinds=""])');
+                 await ((await damaged.count()) > 0 ? damaged : page.locator('.cell:not(.unused)')).first().hover();
+                 await page.locator('figure.picture').first().evaluate((node) => node.scrollIntoView({ block: 'start' }));
+               }
                await page.screenshot({ path: join(shotsDir, `${language}-${size}-${shot}.png`) });
                await page.context().close();
              }
