@@ -545,5 +545,84 @@ TEST(Events, FileCutShortAtItsEndIsReadOnce) {
     EXPECT_EQ(faults::ReadsSeen(), 1U);
 }
 
+// --- The tracks the files came from --------------------------------------
+
+// An edge that has no words for the evidence, as the console.
+class QuietLog final : public RunEvents {
+public:
+    void On(const Event& event) override { types.push_back(JsonOf(event)); }
+    bool WantsEvidence() const override { return false; }
+    std::vector<std::string> types;
+};
+
+// Backup A without track 9 sector 3, and track 10 sector 1's ID stored
+// twice: each track a piece came from is told once, after the image's
+// files, with every record it holds in stored order; an edge that wants
+// no evidence is spared the telling.
+TEST(Events, TrackReadListsEveryRecordOfEachTrackAFileCameFrom) {
+    Image image = MakeKnownDisk(KnownDisk::BackupA);
+    image.Remove(9, 3);
+    image.tracks.at(10).push_back(image.tracks.at(10)[0]);
+    const Recorded run = RunInProcess(image.Build());
+    const std::vector<std::string> tracks = Only(run.events, {"trackRead"});
+    std::vector<int> told;
+    told.reserve(tracks.size());
+    for (const std::string& e : tracks) {
+        told.push_back(std::stoi(e.substr(e.find("\"track\":") + 8)));
+    }
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(std::adjacent_find(told.begin(), told.end()), told.end()) << "a track told twice";
+    const auto track = [&](int t) {
+        const auto at = std::find(told.begin(), told.end(), t);
+        return at == told.end() ? std::string() : tracks[static_cast<std::size_t>(at - told.begin())];
+    };
+    const auto rs = [](const std::string& e) {
+        std::string r;
+        for (std::size_t at = e.find("\"r\":"); at != std::string::npos; at = e.find("\"r\":", at + 1)) {
+            r += e.substr(at + 4, e.find(',', at) - at - 4) + " ";
+        }
+        return r;
+    };
+    EXPECT_EQ(rs(track(9)), "1 2 4 5 6 ");
+    EXPECT_EQ(rs(track(10)), "1 2 3 4 5 6 1 ");
+    EXPECT_NE(
+        track(10).find("\"r\":1,\"n\":3,\"dataSize\":1024,\"status\":\"normal\",\"statusByte\":0,\"deleted\":false,"
+                       "\"copies\":2,\"copiesDiffer\":false"),
+        std::string::npos)
+        << track(10);
+    EXPECT_TRUE(track(0).empty()) << "no file came from the boot track";
+    // Told after the image's files, before the names are put in place.
+    const auto first_track = std::find(run.events.begin(), run.events.end(), tracks.front());
+    EXPECT_EQ(std::count_if(first_track, run.events.end(), [](const std::string& e) { return OfType(e, "cutting"); }),
+              0);
+
+    const Sandbox box;
+    const std::string path = Utf8(box.WriteImage(image.Build()));
+    const fs::path was = fs::current_path();
+    fs::current_path(box.Work());
+    const auto workspace = std::make_unique<Workspace>();
+    QuietLog quiet;
+    const char* argv[] = {"d88cut", path.c_str(), nullptr};
+    RunD88Cut(2, argv, *workspace, quiet);
+    fs::current_path(was);
+    EXPECT_TRUE(Only(quiet.types, {"trackRead", "piece"}).empty());
+    EXPECT_EQ(Story(quiet.types), Story(run.events));
+}
+
+// An Original disk's 8,192-byte records carry a data CRC error on every
+// whole disk: told as normal on its tracks too, the stored byte beside.
+TEST(Events, TrackReadOfAnOriginalDiskToldAsNormal) {
+    Image image = MakeKnownDisk(KnownDisk::OriginalA);
+    image.tracks.at(9)[0].status = 0xB0;
+    const Recorded run = RunInProcess(image.Build());
+    const std::vector<std::string> tracks = Only(run.events, {"trackRead"});
+    ASSERT_FALSE(tracks.empty());
+    const auto nine = std::find_if(tracks.begin(), tracks.end(),
+                                   [](const std::string& e) { return e.find("\"track\":9,") != std::string::npos; });
+    ASSERT_NE(nine, tracks.end());
+    EXPECT_NE(nine->find("\"n\":6,\"dataSize\":8192,\"status\":\"normal\",\"statusByte\":176"), std::string::npos)
+        << *nine;
+}
+
 }  // namespace
 }  // namespace d88test

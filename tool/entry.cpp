@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "tool/events.h"
 #include "tool/output/outputs.h"
@@ -141,6 +142,60 @@ const KnownDisk& FindKnownDisk(Format format, Disk disk) {
     return *known;  // the table holds every pair
 }
 
+// Notes the tracks the pieces of files came from, passing every event on.
+class TracksOfPieces final : public RunEvents {
+public:
+    explicit TracksOfPieces(RunEvents& events) : events_(events) {}
+    void On(const Event& event) override {
+        if (const auto* piece = std::get_if<ev::PieceRead>(&event);
+            piece != nullptr && piece->at.t >= 0 && piece->at.t < D88Reader::kTrackCount) {
+            read_[piece->at.t] = true;
+        }
+        events_.On(event);
+    }
+    bool WantsEvidence() const override { return events_.WantsEvidence(); }
+    bool Read(int t) const { return read_[t]; }
+
+private:
+    RunEvents& events_;
+    bool read_[D88Reader::kTrackCount] = {};
+};
+
+// Each record of track t with its marks, found by its own ID: a record
+// whose ID is stored twice is told with the first one's marks and the count.
+ev::TrackRead ListTrack(D88Reader& reader, int index, int t, std::uint8_t usual_status) {
+    ev::TrackRead told = {.image = index, .track = t, .count = 0, .sectors = {}};
+    std::uint8_t ids[kMaxTrackSectors * kIdSize] = {};
+    told.count = reader.ListSectorIds(t, ids, sizeof ids) / kIdSize;
+    for (std::size_t i = 0; i < told.count; ++i) {
+        ev::TrackSector& sector = told.sectors[i];
+        std::copy_n(ids + i * kIdSize, kIdSize, sector.id);
+        // One byte asked and none placed: only the record's marks are wanted.
+        std::uint8_t none = 0;
+        const D88Reader::RunRead found =
+            reader.ReadSectors(t, sector.id[0], sector.id[1], sector.id[2], sector.id[3], &none, 1, 1);
+        sector.marks = found.chunks[0].marks;
+        sector.marks.status_usual = found.chunks[0].end != ChunkEnd::Absent && sector.marks.status == usual_status;
+    }
+    return told;
+}
+
+// The steps, and then, for an edge that wants the evidence, each track
+// their pieces came from.
+bool RunAndTellTracks(Workspace& workspace, RunEvents& events, const RecipeRun& run) {
+    if (!events.WantsEvidence()) {
+        return RunRecipe(workspace, events, run);
+    }
+    TracksOfPieces noted(events);
+    const bool done = RunRecipe(workspace, noted, run);
+    for (int t = 0; t < D88Reader::kTrackCount && !workspace.reader.Failed(); ++t) {
+        if (noted.Read(t)) {
+            events.On(ListTrack(workspace.reader, run.image, t, run.usual_status));
+        }
+    }
+    return done;
+}
+
 Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     D88Reader& reader = workspace.reader;
     reader.SelectImage(index);
@@ -170,7 +225,7 @@ Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     const KnownDisk& known = FindKnownDisk(rule->format, *identified.disk);
     events.On(ev::Examined{.image = index, .disk = DiskKind{.format = known.format, .disk = known.disk}});
     const RecipeRun run = {.recipe = known.recipe, .image = index, .usual_status = rule->usual_status};
-    return RunRecipe(workspace, events, run) ? Outcome::Cut : Outcome::CutWithFailures;
+    return RunAndTellTracks(workspace, events, run) ? Outcome::Cut : Outcome::CutWithFailures;
 }
 
 // The only options, each only as the one argument; every other argument,

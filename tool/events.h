@@ -70,7 +70,8 @@ enum class Standing {
     WholeOverZeros,  // this copy has zeros, an earlier one of this run is whole: the whole one stands
 };
 
-inline constexpr std::size_t kMaxListedIds = 6;  // the format track's listing takes at most this many
+inline constexpr std::size_t kMaxListedIds = 6;      // the format track's listing takes at most this many
+inline constexpr std::size_t kMaxTrackSectors = 32;  // a track read is told with at most this many records
 
 // The events, in the order they come. For each image examined:
 // ImageCutShort (if so); TrackListed (when its format track could be
@@ -79,7 +80,8 @@ inline constexpr std::size_t kMaxListedIds = 6;  // the format track's listing t
 // RunFellShort when its run did not arrive whole, before anything else it
 // says. A file cut says Cutting, then one PieceRead per piece of it, one
 // LeftAsZeros per zeroed range, CopyChosen, then CannotWrite if so; a file
-// none of whose bytes arrived says NotWritten and its PieceReads. At the
+// none of whose bytes arrived says NotWritten and its PieceReads. After a
+// known disk's steps, one TrackRead per track its pieces came from. At the
 // end, per name put in place, Kept (or CannotWrite). A walk that got
 // through every image it could index ends with ImagesNotExamined, if so;
 // every run ends with Finished.
@@ -149,6 +151,20 @@ struct PieceRead {
     ChunkEnd end;
     SectorMarks marks;
 };
+// One record of a track, as stored: its ID and what its record says.
+struct TrackSector {
+    std::uint8_t id[4];  // C, H, R, N
+    SectorMarks marks;   // status_usual set as for a piece
+};
+// Every record of a track the steps read, in stored order (the first
+// kMaxTrackSectors of them): evidence, so that an edge can draw the sectors
+// no file used beside those that fed one.
+struct TrackRead {
+    int image;
+    int track;
+    std::size_t count;
+    TrackSector sectors[kMaxTrackSectors];
+};
 // A file is being cut, with these bytes.
 struct Cutting {
     const char* name;
@@ -204,8 +220,8 @@ struct Finished {
 using Event =
     std::variant<ev::BadCommandLine, ev::CannotOpen, ev::Help, ev::Version, ev::Examined, ev::UnsupportedFormat,
                  ev::ImageCutShort, ev::ImagesNotExamined, ev::TrackListed, ev::PassedOver, ev::RunFellShort,
-                 ev::PieceRead, ev::Cutting, ev::LeftAsZeros, ev::NotWritten, ev::CopyChosen, ev::CannotWrite, ev::Kept,
-                 ev::FolderNotFlushed, ev::InputFailed, ev::Finished>;
+                 ev::PieceRead, ev::TrackRead, ev::Cutting, ev::LeftAsZeros, ev::NotWritten, ev::CopyChosen,
+                 ev::CannotWrite, ev::Kept, ev::FolderNotFlushed, ev::InputFailed, ev::Finished>;
 
 // Where a run's events go. Each edge takes the ones it has words for and
 // passes over the rest.

@@ -27,6 +27,17 @@ const Report = (() => {
       status: null,
       kept: new Map(),  // name -> the file that stands at it
       isZip: startsWithZip(input),
+      // Every image looked at, in order: {image, disk} for a known disk, or
+      // {image, passed: {why, format} | stopped: {why, notExamined}, listed}.
+      images: [],
+    };
+    const imageAt = (image) => {
+      let entry = report.images.find((i) => i.image === image);
+      if (entry === undefined) {
+        entry = { image, disk: null, passed: null, stopped: null, listed: null };
+        report.images.push(entry);
+      }
+      return entry;
     };
     let disk = null;
     const lastCut = new Map();  // name -> the file cut last under it
@@ -36,10 +47,21 @@ const Report = (() => {
         case 'examined':
           report.examined++;
           disk = event.format === null ? null :
-            { image: event.image, format: event.format, disk: event.disk, files: [], notWritten: [] };
+            { image: event.image, format: event.format, disk: event.disk, files: [], notWritten: [], tracks: new Map() };
           if (disk !== null) {
             report.disks.push(disk);
+            imageAt(event.image).disk = disk;
           }
+          break;
+        case 'trackListed':
+          imageAt(event.image).listed = event.ids;
+          break;
+        case 'passedOver':
+          imageAt(event.image).passed = { why: event.why, format: event.format };
+          break;
+        // Every record of a track a file came from, in stored order.
+        case 'trackRead':
+          report.disks.find((d) => d.image === event.image)?.tracks.set(event.track, event.sectors);
           break;
         case 'cutting': {
           const file = { name: event.name, bytes: event.bytes, zeros: [], pieces: [], unwritten: null, disk };
@@ -96,6 +118,7 @@ const Report = (() => {
           report.notExamined = true;
           break;
         case 'unsupportedFormat':
+          imageAt(event.image).stopped = { why: event.why ?? null, notExamined: event.notExamined ?? null };
           report.unsupportedImage = event.image;
           report.unsupportedWhy = event.why ?? null;
           report.unexamined = event.notExamined ?? null;
@@ -178,6 +201,11 @@ const Report = (() => {
     if (marked > 0) {
       problem('markedCount', marked);
     }
+    // The run fell short, yet no file's bytes lay where it did (a sector
+    // shorter than its size, its missing part past every file's end).
+    if (report.shortfalls > 0 && withZeros === 0 && notWritten === 0) {
+      problem('shortNoZeros');
+    }
     if (withZeros === 0 && notWritten === 0 && allFiles(report).length > 0) {
       said.push({ key: 'allWhole', args: [], problem: false });
     }
@@ -203,5 +231,45 @@ const Report = (() => {
     return kept;
   }
 
-  return { of, summary, standing, zeroBytes, shortPieces, markedPieces };
+  const sizeOf = (n) => 128 << n;
+  const sameId = (a, b) => a.c === b.c && a.h === b.h && a.r === b.r && a.n === b.n;
+
+  // A known disk as rows of cells: each track a file came from, its records
+  // in stored order, and where a file sought a sector the track does not
+  // hold, an absent cell in its place by R. Each cell: its ID and size, the
+  // bytes of each file it fed, and how it differs from a whole disk's.
+  function picture(disk) {
+    const rows = new Map();  // track -> cells
+    for (const [track, sectors] of disk.tracks) {
+      rows.set(track, sectors.map((sector) => ({ track, ...sector, absent: false, fed: [] })));
+    }
+    for (const file of disk.files.concat(disk.notWritten)) {
+      for (const piece of file.pieces) {
+        if (!rows.has(piece.track)) {
+          rows.set(piece.track, []);
+        }
+        const cells = rows.get(piece.track);
+        let cell = cells.find((c) => sameId(c, piece));
+        if (cell === undefined) {
+          cell = { track: piece.track, c: piece.c, h: piece.h, r: piece.r, n: piece.n, dataSize: piece.dataSize,
+                   status: piece.status, statusByte: piece.statusByte, deleted: piece.deleted, copies: piece.copies,
+                   copiesDiffer: piece.copiesDiffer, absent: piece.end === 'absent', fed: [] };
+          const after = cells.findIndex((c) => c.c === cell.c && c.h === cell.h && c.r > cell.r);
+          cells.splice(after < 0 ? cells.length : after, 0, cell);
+        }
+        cell.ended = piece.end === 'short' || cell.ended;
+        cell.fed.push({ name: file.name, from: piece.from, to: piece.to, held: piece.held });
+      }
+    }
+    for (const cells of rows.values()) {
+      for (const cell of cells) {
+        cell.short = !cell.absent && (cell.dataSize < sizeOf(cell.n) || Boolean(cell.ended));
+        cell.marked = !cell.absent && (cell.status !== 'normal' || cell.deleted);
+        cell.twice = cell.copies > 1;
+      }
+    }
+    return [...rows].sort(([a], [b]) => a - b).map(([track, cells]) => ({ track, cells }));
+  }
+
+  return { of, summary, standing, zeroBytes, shortPieces, markedPieces, picture, sizeOf };
 })();

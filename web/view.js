@@ -182,7 +182,86 @@
     return element('section', { className: 'disk', 'data-image': String(disk.image) },
                    element(set.length > 1 ? 'h4' : 'h3', {}, heading),
                    items.length > 0 ? element('ul', { className: 'downloads' }, ...items) :
-                     element('p', {}, say('noFiles')));
+                     element('p', {}, say('noFiles')), diskPicture(disk));
+  }
+
+  // The picture of a known disk: a table, tracks as rows and records as
+  // cells in stored order. Each cell is a button named by its whole
+  // description, so that a screen reader walks the table and hears each;
+  // hover, focus and tap show the same words below it. A file's cells bear
+  // its short label as well as its hue, and each damage a symbol.
+  const LABELS = { DRIVER: 'D', MUS00: '0', MUS01: '1', MUS02: '2', MUS03: '3', MUS04: '4', MUS05: '5', MUS06: '6',
+                   MUS07: '7' };
+  const SYMBOLS = { absent: '×', short: '½', marked: '!', twice: '≡' };
+
+  function cellButton(cell, detail) {
+    const names = [...new Set(cell.fed.map((f) => f.name))];
+    const kinds = ['absent', 'short', 'marked', 'twice'].filter((kind) => cell[kind]);
+    const words = Words.sector(cell);
+    const show = () => {
+      detail.textContent = words;
+    };
+    const button = element('button', {
+      type: 'button', className: `cell${kinds.map((k) => ` ${k}`).join('')}${names.length === 0 ? ' unused' : ''}`,
+      'aria-label': words, 'data-files': names.join(' '), 'data-kinds': kinds.join(' '),
+      'data-id': `${cell.c} ${cell.h} ${cell.r} ${cell.n}`,
+    }, element('span', { className: 'label', 'aria-hidden': 'true' },
+               names.length === 0 ? '·' : names.map((n) => LABELS[n]).join('')),
+    element('span', { className: 'marks', 'aria-hidden': 'true' }, kinds.map((k) => SYMBOLS[k]).join('')));
+    button.style.background = names.length === 0 ? '' : fileHues(names);
+    button.title = words;
+    for (const type of ['mouseenter', 'focus', 'click']) {
+      button.addEventListener(type, show);
+    }
+    return button;
+  }
+
+  // One hue per file; a cell that fed two is split between them.
+  const HUES = { D: '#f2c078', 0: '#9ecae1', 1: '#a6d99e', 2: '#f9a86a', 3: '#c2bfe0', 4: '#f6b3cb', 5: '#d4e89a',
+                 6: '#ffe08a', 7: '#a8dcd9' };
+  function fileHues(names) {
+    const hues = names.map((name) => HUES[LABELS[name]]);
+    return hues.length === 1 ? hues[0] :
+      `linear-gradient(135deg, ${hues.map((hue, i) => `${hue} ${(100 * i) / hues.length}% ${(100 * (i + 1)) / hues.length}%`).join(', ')})`;
+  }
+
+  function diskPicture(disk) {
+    const rows = Report.picture(disk);
+    if (rows.length === 0) {
+      return null;
+    }
+    // For the eye: a screen reader hears each cell's own name instead.
+    const detail = element('p', { className: 'detail' }, say('pictureHint'));
+    const body = rows.map((row) => element('tr', {},
+      element('th', { scope: 'row' }, say('trackRow', row.track)),
+      element('td', {}, element('div', { className: 'cells' }, ...row.cells.map((cell) => cellButton(cell, detail))))));
+    const used = Object.keys(LABELS).filter((name) => disk.files.concat(disk.notWritten).some((f) => f.name === name));
+    const legend = element('p', { className: 'legend' },
+      ...used.map((name) => element('span', { className: 'key' },
+        element('span', { className: 'swatch', 'aria-hidden': 'true' }, LABELS[name]), ` ${name}`)),
+      ...Object.entries(SYMBOLS).filter(([kind]) => rows.some((row) => row.cells.some((cell) => cell[kind])))
+        .map(([kind, symbol]) => element('span', { className: 'key' },
+        element('span', { className: 'swatch plain', 'aria-hidden': 'true' }, symbol), ` ${say('kind')[kind]}`)));
+    for (const swatch of legend.querySelectorAll('.swatch:not(.plain)')) {
+      swatch.style.background = HUES[swatch.textContent];
+    }
+    return element('figure', { className: 'picture', 'data-image': String(disk.image) },
+      element('table', {}, element('caption', {}, say('pictureCaption', disk.image + 1, disk.format, disk.disk)),
+              element('tbody', {}, ...body)),
+      legend, detail);
+  }
+
+  // An image that was passed over, or stopped the run: small, its reason
+  // in words, and the IDs its format track lists, where it could be listed.
+  function passedPart(entry) {
+    const words = entry.stopped !== null ? say('imageStopped', entry.image + 1, entry.stopped.why, entry.stopped.notExamined) :
+      say('imagePassed', entry.image + 1, entry.passed.why, entry.passed.format);
+    const ids = entry.listed === null ? null :
+      element('ul', { className: 'listed', 'aria-label': say('listedLabel', entry.listed.length) },
+              ...entry.listed.map(([c, h, r, n]) => element('li', {}, `C${c} H${h} R${r} N${n}`)));
+    return element('section', { className: 'passed', 'data-image': String(entry.image),
+                                'data-why': entry.stopped?.why ?? entry.passed.why },
+                   element('p', {}, words), ids);
   }
 
   function summaryLine(report) {
@@ -230,7 +309,10 @@
       if (report.disks.length > 0) {
         parts.push(element('p', { className: 'disks' }, say('disks', report.disks.length, diskKinds(report.disks))));
       }
-      parts.push(...report.disks.map((disk) => diskPart(disk, run, standing)), toolLines(lines, status, report));
+      // Each image in the order it was looked at: a known disk whole, any
+      // other small; nothing of images for a file that is no D88 file.
+      parts.push(...report.images.filter((i) => i.disk !== null || (!report.notD88 && (i.passed ?? i.stopped) !== null))
+        .map((i) => (i.disk !== null ? diskPart(i.disk, run, standing) : passedPart(i))), toolLines(lines, status, report));
     }
     return element('section', { className: 'file', 'data-file': String(run) }, ...parts);
   }

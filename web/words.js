@@ -72,8 +72,9 @@ const Words = (() => {
       beyondDiskSize: 'its entry points past the image’s own size',
       beyondFileEnd: 'it would lie past the end of the file',
     },
-    markedCount: (n) => (n === 1 ? '1 file was cut from sectors the image marks as not read right.' :
-      `${n} files were cut from sectors the image marks as not read right.`),
+    markedCount: (n) => (n === 1 ? '1 file was cut from sectors the image marks (as not read right, deleted or stored twice).' :
+      `${n} files were cut from sectors the image marks (as not read right, deleted or stored twice).`),
+    shortNoZeros: 'A sector the tool reads is shorter than its size says, but no file’s bytes lay in the part it lacks.',
     unexpected: (status) => `The run ended in a way this page does not expect (exit status ${status}).`,
     disks: (n, kinds) => (n === 1 ? `This file holds 1 known disk: ${kinds}.` :
       `This file holds ${n} known disks: ${kinds}.`),
@@ -129,6 +130,32 @@ const Words = (() => {
       other: 'an error of the system',
     },
     list: (items) => new Intl.ListFormat('en', { type: 'conjunction' }).format(items),
+
+    // The picture of each disk.
+    pictureCaption: (image, format, disk) => `Image${NBSP}${image}, ${format} disk${NBSP}${disk}: its tracks and ` +
+      'sectors, in stored order, each marked with the file its bytes went into',
+    pictureHint: 'Point at, focus or tap a sector to see what it holds.',
+    trackRow: (track) => `Track${NBSP}${track}`,
+    kind: { absent: 'absent', short: 'short', marked: 'marked by the image', twice: 'ID stored more than once' },
+    sectorId: (cell) => `track${NBSP}${cell.track}, sector C${NBSP}${cell.c} H${NBSP}${cell.h} R${NBSP}${cell.r} N${NBSP}${cell.n}`,
+    sectorSize: (cell) => (cell.absent ? 'absent' : cell.dataSize < 128 << cell.n ?
+      `short: holds ${enBytes(cell.dataSize)} of ${count(128 << cell.n)}` : cell.ended ?
+        `${enBytes(cell.dataSize)}, cut off by the end of the D88 file` : enBytes(cell.dataSize)),
+    fed: (name, from, to, held) => `${name} bytes ${range(from, to, '–')}` +
+      (held === to - from ? '' : held === 0 ? ' (zeros)' : ` (${count(to - from - held)} of them zeros)`),
+    unused: 'no file used it',
+    twice: (n, differ) => `its ID stored ${n} times${differ ? ', with differing bytes' : ', the same bytes'}`,
+    sentence: (parts) => { const text = parts.join('; '); return `${text[0].toUpperCase()}${text.slice(1)}.`; },
+    imagePassed: (image, why, format) => `Image${NBSP}${image} was passed over: ${en.passWhy[why](format)}.`,
+    passWhy: {
+      unknownListing: () => 'its format track (track 2) lists sectors of neither known format',
+      noBootSector: (format) => `its sectors are of the ${format} format, but it has no boot sector`,
+      noSignature: (format) => `its sectors are of the ${format} format, but its boot sector is neither disk A’s nor disk B’s`,
+    },
+    imageStopped: (image, why, left) => `Image${NBSP}${image} stopped the run: it has no usable format track (track 2)` +
+      `${why === null ? '' : `: ${en.trackFault[why]}`}` +
+      (left === null ? '.' : left === 0 ? '.' : `; ${left === 1 ? '1 image' : `${left} images`} after it not examined.`),
+    listedLabel: (n) => `Its format track lists ${n === 1 ? '1 sector' : `${n} sectors`}`,
 
     // Problems with the input or the page.
     folder: (name) => `${name} is a folder. Choose or drop a D88 file instead.`,
@@ -206,7 +233,8 @@ const Words = (() => {
       beyondDiskSize: '項目がイメージの大きさを超えた位置を指しています',
       beyondFileEnd: 'ファイルの終わりより後になります',
     },
-    markedCount: (n) => `${files(n)}のファイルは、イメージが正しく読めなかったと記録しているセクターから切り出しました。`,
+    markedCount: (n) => `${files(n)}のファイルは、イメージが印（正しく読めなかった、削除された、同じ ID が複数ある）を付けたセクターから切り出しました。`,
+    shortNoZeros: 'ツールが読むセクターの 1 つが本来の大きさより短くなっていますが、足りない部分にファイルのバイトはありませんでした。',
     unexpected: (status) => `予期しない形で処理が終了しました（終了ステータス ${status}）。`,
     disks: (n, kinds) => `このファイルには既知のディスクが ${sheets(n)}入っています：${kinds}。`,
     diskKind: (format, disk) => `${format} 形式のディスク${NBSP}${disk}`,
@@ -259,6 +287,31 @@ const Words = (() => {
       other: 'システムのエラーです',
     },
     list: (items) => items.join('、'),
+
+    pictureCaption: (image, format, disk) => `イメージ${NBSP}${image}（${format} 形式のディスク${NBSP}${disk}）のトラックと` +
+      'セクター（記録されている順。各セクターに、そのバイトが入ったファイルの印）',
+    pictureHint: 'セクターを指すか、フォーカスするか、タップすると、その中身を表示します。',
+    trackRow: (track) => `トラック${NBSP}${track}`,
+    kind: { absent: 'ありません', short: '短すぎます', marked: 'イメージが印を付けています', twice: '同じ ID が複数あります' },
+    sectorId: (cell) => `トラック${NBSP}${cell.track}、セクター C${NBSP}${cell.c} H${NBSP}${cell.h} R${NBSP}${cell.r} N${NBSP}${cell.n}`,
+    sectorSize: (cell) => (cell.absent ? 'ありません' : cell.dataSize < 128 << cell.n ?
+      `短すぎます：${count(128 << cell.n)}${NBSP}バイトのうち ${jaBytes(cell.dataSize)}だけ` : cell.ended ?
+        `${jaBytes(cell.dataSize)}、D88 ファイルの終わりで途切れています` : jaBytes(cell.dataSize)),
+    fed: (name, from, to, held) => `${name} の ${range(from, to, '〜')}${NBSP}バイト目` +
+      (held === to - from ? '' : held === 0 ? '（0 で埋めました）' : `（うち ${jaBytes(to - from - held)}は 0）`),
+    unused: 'どのファイルにも使われていません',
+    twice: (n, differ) => `同じ ID が ${n}${NBSP}回記録されています（${differ ? '内容が異なる' : '内容は同じ'}）`,
+    sentence: (parts) => `${parts.join('。')}。`,
+    imagePassed: (image, why, format) => `イメージ${NBSP}${image} は飛ばしました：${ja.passWhy[why](format)}。`,
+    passWhy: {
+      unknownListing: () => 'フォーマットトラック（トラック 2）のセクターが、既知のどちらの形式とも違います',
+      noBootSector: (format) => `セクターは ${format} 形式ですが、ブートセクターがありません`,
+      noSignature: (format) => `セクターは ${format} 形式ですが、ブートセクターがディスク A のものでもディスク B のものでもありません`,
+    },
+    imageStopped: (image, why, left) => `イメージ${NBSP}${image} で処理を止めました：使えるフォーマットトラック（トラック 2）がありません` +
+      `${why === null ? '' : `（${ja.trackFault[why]}）`}。` +
+      (left === null || left === 0 ? '' : `それより後の ${sheets(left)}のイメージは調べていません。`),
+    listedLabel: (n) => `フォーマットトラックにあるセクター（${files(n)}）`,
 
     folder: (name) => `「${name}」はフォルダーです。D88 ファイルを選ぶかドロップしてください。`,
     unreadable: (name) => `「${name}」を読めませんでした。選んだ後に移動・変更・削除されたのかもしれません。もう一度選んでください。`,
@@ -330,6 +383,17 @@ const Words = (() => {
     return typeof word === 'function' ? word(event, report) : word || null;
   }
 
+  // What a piece's sector record says, in words.
+  function marksOf(piece) {
+    const { marks } = TABLES[language];
+    return TABLES[language].list([
+      ...(piece.status !== 'normal' ? [piece.status in marks && piece.status !== 'other' ? marks[piece.status] :
+        marks.other(piece.statusByte)] : []),
+      ...(piece.deleted ? [marks.deleted] : []),
+      ...(piece.copiesDiffer ? [marks.copiesDiffer(piece.copies)] : []),
+    ]);
+  }
+
   return {
     SIZE_LIMIT,
     get language() {
@@ -340,16 +404,16 @@ const Words = (() => {
     say,
     meaning,
     writeWhy: (why) => TABLES[language].writeWhy[why] || TABLES[language].writeWhy.other,
-    // What a piece's sector record says, in words.
-    marks: (piece) => {
-      const { marks } = TABLES[language];
-      return TABLES[language].list([
-        ...(piece.status !== 'normal' ? [piece.status in marks && piece.status !== 'other' ? marks[piece.status] :
-          marks.other(piece.statusByte)] : []),
-        ...(piece.deleted ? [marks.deleted] : []),
-        ...(piece.copiesDiffer ? [marks.copiesDiffer(piece.copies)] : []),
-      ]);
-    },
+    marks: marksOf,
     list: (items) => TABLES[language].list(items),
+    // A cell of a disk's picture, in words: which sector, its size, the
+    // bytes of each file it fed, and what its record says.
+    sector: (cell) => {
+      const t = TABLES[language];
+      const fed = cell.fed.map((f) => t.fed(f.name, f.from, f.to, f.held));
+      const marks = cell.marked ? [marksOf({ ...cell, copiesDiffer: false })] : [];
+      return t.sentence([`${t.sectorId(cell)}${language === 'ja' ? '：' : ': '}${t.sectorSize(cell)}`,
+        fed.length === 0 ? t.unused : t.list(fed), ...marks, ...(cell.twice ? [t.twice(cell.copies, cell.copiesDiffer)] : [])]);
+    },
   };
 })();

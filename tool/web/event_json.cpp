@@ -23,6 +23,11 @@
 //      byte sectorFrom of its data on, the rest zeros. `status` is "normal"
 //      where every whole disk of the format carries that status (statusByte
 //      still gives it as stored); the marks of an absent sector are all 0.
+//   {"type":"trackRead","image":0,"track":9,"sectors":[{"c":4,"h":1,"r":1,"n":3,"dataSize":1024,
+//    "status":"normal","statusByte":0,"deleted":false,"copies":1,"copiesDiffer":false},...]}
+//      every record of a track a file's pieces came from, in stored order;
+//      status as for a piece. A record whose ID is stored twice gives the
+//      first one's marks.
 //   {"type":"leftAsZeros","name":"MUS02","from":1024,"to":1280,"why":"sectorMissing"|"sectorShort"}
 //   {"type":"notWritten","name":"MUS01"}
 //   {"type":"copyChosen","name":"MUS00","image":1,"standing":0,
@@ -81,6 +86,24 @@ public:
                 Digits(listed.ids[i][k]);
             }
             Put("]");
+        }
+        Put("]");
+        return *this;
+    }
+
+    JsonWriter& Sectors(std::string_view key, const ev::TrackRead& track) {
+        Key(key);
+        Put("[");
+        for (std::size_t i = 0; i < track.count && i < kMaxTrackSectors; ++i) {
+            const ev::TrackSector& s = track.sectors[i];
+            const SectorMarks& m = s.marks;
+            Put(i == 0 ? "{" : ",{");
+            Put("\"c\":");
+            Digits(s.id[0]);
+            Number("h", s.id[1]).Number("r", s.id[2]).Number("n", s.id[3]).Number("dataSize", m.data_size);
+            Text("status", m.status_usual ? StatusName(0) : StatusName(m.status)).Number("statusByte", m.status);
+            Bool("deleted", m.deleted).Number("copies", m.copies).Bool("copiesDiffer", m.copies_differ);
+            Put("}");
         }
         Put("]");
         return *this;
@@ -191,6 +214,9 @@ std::size_t Write(Out out, const ev::PieceRead& e) {
         .Number("copies", m.copies)
         .Bool("copiesDiffer", m.copies_differ)
         .End();
+}
+std::size_t Write(Out out, const ev::TrackRead& e) {
+    return JsonWriter(out, "trackRead").Number("image", e.image).Number("track", e.track).Sectors("sectors", e).End();
 }
 std::size_t Write(Out out, const ev::Cutting& e) {
     return JsonWriter(out, "cutting").Text("name", e.name).Size("size", e.bytes.size()).End();

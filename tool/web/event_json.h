@@ -9,7 +9,7 @@
 #include "tool/events.h"
 
 // Room for the longest event with the longest output name in it.
-inline constexpr std::size_t kEventJsonRoom = 512;
+inline constexpr std::size_t kEventJsonRoom = 6144;  // a track read of kMaxTrackSectors records
 
 // Writes `event` as one JSON object into `out`; returns its length.
 std::size_t EventJson(const Event& event, std::span<char, kEventJsonRoom> out);

@@ -134,6 +134,19 @@ const SAYS = {
     files: { MUS00: { en: /^1,792\u00a0bytes, whole; a later copy, from image\u00a02, is the one in the zip$/, ja: /欠けなし。ZIP に入っているのは、後のイメージ\u00a02 のものです$/ } },
   },
 };
+// A disk cut whole from sectors the image marks: told so, beside "whole".
+for (const mark of ['deleted-data', 'id-crc-error', 'data-crc-error', 'no-data', 'no-address-mark', 'no-data-mark',
+                    'other-status', 'deleted', 'id-twice-differing']) {
+  SAYS[`mark-${mark}`] = { summary: {
+    en: /^1 file was cut from sectors the image marks \(as not read right, deleted or stored twice\)\. Every file was read whole\.$/,
+    ja: /^1\u00a0個のファイルは、イメージが印（正しく読めなかった、削除された、同じ ID が複数ある）を付けたセクターから切り出しました。すべてのファイルを欠けなく読めました。$/,
+  } };
+}
+// A sector short of its size where no file's bytes lay: status 2, every file whole.
+SAYS['damage-original-a-the-track-10-sector-holds-6-000-bytes'] = { summary: {
+  en: /^A sector the tool reads is shorter than its size says, but no file’s bytes lay in the part it lacks\. Every file was read whole\.$/,
+  ja: /^ツールが読むセクターの 1 つが本来の大きさより短く.*足りない部分にファイルのバイトはありませんでした。すべてのファイルを欠けなく読めました。$/,
+} };
 // What must never be said where the file is no D88 file at all, in the
 // summary or beside the tool's lines: a stop, or a word of tracks.
 const NEVER = { en: /track|offered above/i, ja: /トラック|上にあります/ };
