@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 struct Recorded {
     int status = -1;
     std::vector<std::string> events;
+    std::vector<Event> values;  // the same events, whose bytes are gone with the run
     Files files;     // the working directory afterwards
     Files last_cut;  // each name's bytes as it was cut last
 };
@@ -43,7 +44,11 @@ Recorded RunInProcess(const Buffer& file) {
     const char* argv[] = {"d88cut", path.c_str(), nullptr};
     const int status = RunD88Cut(2, argv, *workspace, log);
     fs::current_path(was);
-    return {.status = status, .events = log.Lines(), .files = ListFiles(box.Work()), .last_cut = log.LastCut()};
+    return {.status = status,
+            .events = log.Lines(),
+            .values = log.Values(),
+            .files = ListFiles(box.Work()),
+            .last_cut = log.LastCut()};
 }
 
 // The events as values, in the JSON the log records them in.
@@ -89,6 +94,18 @@ std::string FinishedEvent(int status) {
 }
 std::string ImagesNotExaminedEvent() {
     return JsonOf(ev::ImagesNotExamined{});
+}
+
+// The run's events of one kind, as values.
+template <typename Kind>
+std::vector<Kind> ValuesOf(const Recorded& run) {
+    std::vector<Kind> found;
+    for (const Event& event : run.values) {
+        if (const auto* e = std::get_if<Kind>(&event)) {
+            found.push_back(*e);
+        }
+    }
+    return found;
 }
 
 // Whether `event` is one of type `type`.
@@ -503,10 +520,12 @@ TEST(Events, WhatEveryWholeDiskOfItsFormatCarriesIsNoDamage) {
     }
     const Recorded run = RunInProcess(image.Build());
     EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> pieces = Only(run.events, {"piece"});
+    const std::vector<ev::PieceRead> pieces = ValuesOf<ev::PieceRead>(run);
     ASSERT_FALSE(pieces.empty());
-    for (const std::string& piece : pieces) {
-        EXPECT_NE(piece.find("\"status\":\"normal\",\"statusByte\":176"), std::string::npos) << piece;
+    for (const ev::PieceRead& piece : pieces) {
+        SCOPED_TRACE(piece.name);
+        EXPECT_EQ(piece.marks.status, 0xB0);
+        EXPECT_TRUE(piece.marks.status_usual);
     }
 }
 
@@ -517,13 +536,12 @@ TEST(Events, CopyChosenTellsWhichImagesCopyStands) {
         const Recorded run = RunInProcess(c.file);
         for (const CopyCase::Stands& stands : c.stands) {
             SCOPED_TRACE(stands.name);
-            const std::vector<std::string> chosen = Only(run.events, {"copyChosen"});
-            const auto last = std::find_if(chosen.rbegin(), chosen.rend(), [&](const std::string& e) {
-                return e.find("\"name\":" + Q(stands.name) + ",") != std::string::npos;
-            });
+            const std::vector<ev::CopyChosen> chosen = ValuesOf<ev::CopyChosen>(run);
+            const auto last = std::find_if(chosen.rbegin(), chosen.rend(),
+                                           [&](const ev::CopyChosen& e) { return e.name == stands.name; });
             ASSERT_NE(last, chosen.rend());
-            EXPECT_NE(last->find("\"standing\":" + std::to_string(stands.image) + ","), std::string::npos) << *last;
-            EXPECT_EQ(last->find("\"wholeOverZeros\"") != std::string::npos, stands.over_zeros) << *last;
+            EXPECT_EQ(last->standing, stands.image);
+            EXPECT_EQ(last->why == Standing::WholeOverZeros, stands.over_zeros);
             const std::vector<std::string> kept = Only(run.events, {"kept"});
             EXPECT_NE(std::find(kept.begin(), kept.end(), KeptEvent(stands.name, stands.image, false)), kept.end());
         }

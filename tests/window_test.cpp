@@ -245,6 +245,17 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
          .dropped = Dropped::File,
          .shown = Written(1) + "D88 ファイルを読めなくなったため、そこで止めました。 / Reading the D88 file failed: "
                                "the run stopped there.\n"},
+        // Nothing cut before the file failed: the failure, not "no known disk" nor "not a D88 file".
+        {.name = "a read failure before any disk",
+         .run =
+             [](RunEvents& e) {
+                 e.On(ev::InputFailed{});
+                 e.On(ev::Finished{.status = 1});
+             },
+         .dropped = Dropped::File,
+         .shown = "D88 ファイルを読めなくなったため、そこで止めました。 / Reading the D88 file failed: the run "
+                  "stopped there.\n"
+                  "何も書き出していません。 / Nothing was written.\n"},
         {.name = "a name passed over once no file ever holds it",
          .run =
              [](RunEvents& e) {
