@@ -23,6 +23,7 @@ const Report = (() => {
       cutShortAt: [],  // images the file ends inside
       notExamined: false,
       stopped: null,  // 'cannotOpen', 'inputFailed' or 'badCommandLine'
+      shortfalls: 0,
       status: null,
       kept: new Map(),  // name -> the file that stands at it
       isZip: startsWithZip(input),
@@ -53,13 +54,18 @@ const Report = (() => {
             current.pieces.push(event);
           }
           break;
-        case 'leftAsZeros':
-          // Of the file just cut, or the name just not written; the core
-          // tells ranges that meet, for the same reason, as one already.
-          if (current?.name === event.name) {
-            current.zeros.push({ from: event.from, to: event.to, why: event.why });
+        case 'leftAsZeros': {
+          // Of the file just cut, or the name just not written. Ranges that
+          // meet, for the same reason, are told as one.
+          const zeros = current?.name === event.name ? current.zeros : undefined;
+          const before = zeros?.at(-1);
+          if (before !== undefined && before.to === event.from && before.why === event.why) {
+            before.to = event.to;
+          } else {
+            zeros?.push({ from: event.from, to: event.to, why: event.why });
           }
           break;
+        }
         case 'notWritten':
           current = { name: event.name, why: null, pieces: [], zeros: [] };
           disk?.notWritten.push(current);
@@ -80,6 +86,9 @@ const Report = (() => {
           report.kept.set(event.name, standing);
           break;
         }
+        case 'runFellShort':
+          report.shortfalls++;
+          break;
         case 'imageCutShort':
           report.cutShortAt.push(event.image);
           break;
