@@ -251,6 +251,10 @@ function compare(c, got, events, language, inputPath = c.input) {
   }
   expect(got.zip.name === zipNameFor(inputPath), `the zip is named ${got.zip.name}, expected ${zipNameFor(inputPath)}`);
   expect(got.zip.what.includes(sizeWords(language, got.zip.bytes.length)), `the zip is told as "${got.zip.what}"`);
+  // Which copy stands is said only where the run had more than one disk.
+  const whichStands = language === 'ja' ? '最後にその名前に残るもの' : 'the copy that stands at each name';
+  expect(got.zip.what.includes(whichStands) === (got.disks.length > 1),
+         `the zip is told as "${got.zip.what}" for ${got.disks.length} disks`);
   expect(got.firstInView, 'the first download is not in view after the run');
   const keptImage = new Map(c.events.filter((e) => e.type === 'kept').map((e) => [e.name, e.image]));
   try {
