@@ -38,7 +38,10 @@ TEST(Console, EachMarkOfATextTakesTheNextValue) {
         std::string said;
     };
     const Case cases[] = {
-        {"two marks, two values", "%s に書き込めません (%s).\n", {"MUS00", "エラー 5"}, 5,
+        {"two marks, two values",
+         "%s に書き込めません (%s).\n",
+         {"MUS00", "エラー 5"},
+         5,
          "MUS00 に書き込めません (エラー 5).\n"},
         {"marks side by side, and last", "%s%s", {"a", "b"}, 5, "ab"},
         {"fewer values than marks", "[%s|%s]", {"a"}, 5, "[a|]"},

@@ -28,8 +28,8 @@ struct Recorded {
     int status = -1;
     std::vector<std::string> events;
     std::vector<Event> values;  // the same events, whose bytes are gone with the run
-    Files files;     // the working directory afterwards
-    Files last_cut;  // each name's bytes as it was cut last
+    Files files;                // the working directory afterwards
+    Files last_cut;             // each name's bytes as it was cut last
 };
 
 // Runs the core on `file` in a fresh working directory, as main does, with

@@ -225,9 +225,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     if (argc != 2) {
         return {.asked = Asked::Nothing, .program = program, .path = nullptr};
     }
-    const Asked asked = argv[1] == kHelpOption      ? Asked::Help
-                        : argv[1] == kVersionOption ? Asked::Version
-                                                    : Asked::Cut;
+    const Asked asked = argv[1] == kHelpOption ? Asked::Help : argv[1] == kVersionOption ? Asked::Version : Asked::Cut;
     return {.asked = asked, .program = program, .path = argv[1]};
 }
 

@@ -86,7 +86,8 @@ Shortfall WhyShort(const RunRead& run) {
 // what its own sector holds, zeros for the rest, so no slice ever carries
 // bytes left by an earlier step or image. A run that is not whole is
 // reported here, once.
-RunRead ReadStepSectors(Workspace& workspace, RunEvents& events, const Step& step, std::uint8_t* dest, std::size_t skip) {
+RunRead ReadStepSectors(Workspace& workspace, RunEvents& events, const Step& step, std::uint8_t* dest,
+                        std::size_t skip) {
     const SectorAddress& at = step.at;
     const RunRead run = workspace.reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, ReadLength(step), skip);
     if (!run.FileFailed() && !run.Whole()) {
