@@ -600,6 +600,38 @@ for (const language of ['en', 'ja']) {
       await page.context().close();
     });
 
+    // A word made once at load and not again would stay in the first language.
+    test('after a switch, the page says every word as a page opened in that language does', async () => {
+      const other = language === 'ja' ? 'en' : 'ja';
+      const words = (page) => page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        title: document.title,
+        text: document.body.innerText,
+        labels: [...document.querySelectorAll('*')].flatMap((node) => ['aria-label', 'title', 'alt', 'placeholder']
+          .map((name) => node.getAttribute(name)).filter((value) => value !== null)),
+      }));
+      const page = await openPage(browser, served);
+      await page.locator(`[data-language="${other}"]`).click();
+      const switched = await words(page);
+      await page.reload();
+      assert.deepEqual(await words(page), switched);
+      noErrors(page);
+      await page.context().close();
+    });
+
+    // The drop area is a hint: a file let go anywhere on the page is the
+    // page's, never opened by the browser in its place.
+    test('a drag and a drop outside the drop area are the page\'s', async () => {
+      const page = await openPage(browser, served);
+      const prevented = await page.evaluate(() => ['dragenter', 'dragover', 'drop'].map((type) => {
+        const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() });
+        document.querySelector('h1').dispatchEvent(event);
+        return event.defaultPrevented;
+      }));
+      assert.deepEqual(prevented, [true, true, true]);
+      await page.context().close();
+    });
+
     test('without its module the page says so', async () => {
       const page = await openPage(browser, pathToFileURL(join(noModuleDir, 'index.html')).href);
       assert.match(await page.locator('#result').textContent(),
