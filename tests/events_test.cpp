@@ -98,9 +98,9 @@ std::string ImagesNotExaminedEvent() {
 
 // The run's events of one kind, as values.
 template <typename Kind>
-std::vector<Kind> ValuesOf(const Recorded& run) {
+std::vector<Kind> ValuesOf(const std::vector<Event>& values) {
     std::vector<Kind> found;
-    for (const Event& event : run.values) {
+    for (const Event& event : values) {
         if (const auto* e = std::get_if<Kind>(&event)) {
             found.push_back(*e);
         }
@@ -520,7 +520,7 @@ TEST(Events, WhatEveryWholeDiskOfItsFormatCarriesIsNoDamage) {
     }
     const Recorded run = RunInProcess(image.Build());
     EXPECT_EQ(run.status, 0);
-    const std::vector<ev::PieceRead> pieces = ValuesOf<ev::PieceRead>(run);
+    const std::vector<ev::PieceRead> pieces = ValuesOf<ev::PieceRead>(run.values);
     ASSERT_FALSE(pieces.empty());
     for (const ev::PieceRead& piece : pieces) {
         SCOPED_TRACE(piece.name);
@@ -536,7 +536,7 @@ TEST(Events, CopyChosenTellsWhichImagesCopyStands) {
         const Recorded run = RunInProcess(c.file);
         for (const CopyCase::Stands& stands : c.stands) {
             SCOPED_TRACE(stands.name);
-            const std::vector<ev::CopyChosen> chosen = ValuesOf<ev::CopyChosen>(run);
+            const std::vector<ev::CopyChosen> chosen = ValuesOf<ev::CopyChosen>(run.values);
             const auto last = std::find_if(chosen.rbegin(), chosen.rend(),
                                            [&](const ev::CopyChosen& e) { return e.name == stands.name; });
             ASSERT_NE(last, chosen.rend());
