@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fixtures/d88_builder.h"
@@ -18,6 +20,7 @@
 #include "support/faults.h"
 #include "support/sandbox.h"
 #include "tool/entry.h"
+#include "tool/event_names.h"
 
 namespace d88test {
 namespace {
@@ -496,6 +499,13 @@ TEST(Events, SectorMarksAreToldNotActedOn) {
              t.push_back(other);
          },
          {.data_size = 1024, .copies = 2, .copies_differ = true}},
+        {"its ID twice, bytes differing only near the end",
+         [](Sector& s, Track& t) {
+             Sector other = s;
+             other.data[1000] ^= 0x5A;
+             t.push_back(other);
+         },
+         {.data_size = 1024, .copies = 2, .copies_differ = true}},
     };
     const Image clean = MakeKnownDisk(KnownDisk::BackupA);
     for (const MarkCase& c : cases) {
@@ -508,6 +518,19 @@ TEST(Events, SectorMarksAreToldNotActedOn) {
         EXPECT_TRUE(SameFiles(run.files, ExpectedFiles(KnownDisk::BackupA, clean)));
         EXPECT_EQ(PiecesOf(run.events, "MUS00").front(),
                   JsonOf(Piece("MUS00", 0, 1024, 1024, {9, 4, 1, 2, 3}, 0, ChunkEnd::Whole, c.told)));
+    }
+}
+
+// The page's words for a sector's status are looked up by these names.
+TEST(Events, StatusBytesAreNamedAsThePageLooksThemUp) {
+    const std::pair<std::uint8_t, std::string_view> names[] = {
+        {0x00, "normal"}, {0x10, "deletedData"},   {0xA0, "idCrcError"}, {0xB0, "dataCrcError"},
+        {0xC0, "noData"}, {0xE0, "noAddressMark"}, {0xF0, "noDataMark"}, {0x20, "other"},
+        {0xAF, "other"},  {0xC1, "other"},         {0xDF, "other"},      {0xE1, "other"},
+    };
+    for (const auto& [status, name] : names) {
+        SCOPED_TRACE(static_cast<int>(status));
+        EXPECT_EQ(StatusName(status), name);
     }
 }
 
