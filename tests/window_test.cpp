@@ -441,6 +441,8 @@ Buffer OriginalBWithoutTrack8() {
 TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
     const Buffer disk_a = MakeKnownDisk(KnownDisk::OriginalA).Build();
     const Buffer other_a = MakeKnownDisk(KnownDisk::BackupA, 7).Build();
+    Buffer cut_short = Concat({disk_a, MakeKnownDisk(KnownDisk::OriginalB).Build()});
+    cut_short.resize(disk_a.size() + 700);  // its header, and none of its tracks
     struct Case {
         const char* name;
         std::vector<DroppedFile> files;
@@ -487,6 +489,16 @@ TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
                     "  b.d88\n"
                     "書き出さなかった名前： / Names not written:\n"
                     "  b.d88: MUS05 MUS06\n"
+                    "結果：途中で止まったファイルがあります（終了ステータス 1）。 / Outcome: some file's run stopped "
+                    "(exit status 1).\n",
+         .worst = 1},
+        // Every file it has is whole, but the download ends inside its second image.
+        {.name = "a file cut short after a whole disk",
+         .files = {{.name = "a.d88", .folder = "one", .bytes = cut_short},
+                   {.name = "b.d88", .folder = "two", .bytes = other_a}},
+         .closing = DropHead(2) +
+                    "読めなかったところがあったファイル： / Files with parts that could not be read:\n"
+                    "  a.d88\n"
                     "結果：途中で止まったファイルがあります（終了ステータス 1）。 / Outcome: some file's run stopped "
                     "(exit status 1).\n",
          .worst = 1},
