@@ -20,7 +20,7 @@ std::size_t d88cut_input_read(double offset, std::uint8_t* dest, std::size_t cou
 // (`size` 0 for any other event).
 void d88cut_event(const char* json, std::size_t length, const std::uint8_t* bytes, std::size_t size);
 
-// One line the tool prints, without its line end; `stream` 1 is standard
+// One line the tool prints, its line end included; `stream` 1 is standard
 // output, 2 standard error.
 void d88cut_line(int stream, const char* bytes, std::size_t length);
 }

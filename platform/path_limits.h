@@ -1,5 +1,5 @@
-// The two numbers every Windows text and path is bounded by, in one place
-// for every file that converts or holds one.
+// The code page every Windows text is converted to and the lengths every
+// path is bounded by, in one place for every file that converts or holds one.
 #pragma once
 
 namespace os {

@@ -11,6 +11,7 @@
 #include "support/expected.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
+#include "tool/console/lines.h"
 #include "tool/console/messages.h"
 
 namespace d88test {
@@ -22,6 +23,42 @@ TEST(Console, EveryMessageSaysTheSameInBothForms) {
     for (const msg::Text& text : msg::kAll) {
         SCOPED_TRACE(std::string(text.utf8));
         EXPECT_EQ(Sjis(std::string(text.utf8)), text.sjis);
+    }
+}
+
+// Every edge fills a text's marks through one filler: each "%s" takes the
+// next value in turn, a mark past the last value nothing, a value past the
+// last mark is not shown, and a line never runs past its room.
+TEST(Console, EachMarkOfATextTakesTheNextValue) {
+    struct Case {
+        const char* name;
+        std::string_view format;
+        std::vector<std::string_view> fills;
+        std::size_t room;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"two marks, two values",
+         "%s に書き込めません (%s).\n",
+         {"MUS00", "エラー 5"},
+         5,
+         "MUS00 に書き込めません (エラー 5).\n"},
+        {"marks side by side, and last", "%s%s", {"a", "b"}, 5, "ab"},
+        {"fewer values than marks", "[%s|%s]", {"a"}, 5, "[a|]"},
+        {"more values than marks", "cutting ... %s\n", {"DRIVER", "MUS00"}, 5, "cutting ... DRIVER\n"},
+        {"no mark", "plain\n", {"x"}, 5, "plain\n"},
+        {"no room for the last piece", "%s and %s", {"a", "b"}, 4, "a and b"},
+        {"no room for the value", "%s and %s", {"a", "b"}, 3, "a and "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string_view> pieces(c.room);
+        const std::size_t count = FillMarks(c.format, c.fills, pieces, 0);
+        std::string said;
+        for (std::size_t i = 0; i < count; ++i) {
+            said += pieces[i];
+        }
+        EXPECT_EQ(said, c.said);
     }
 }
 

@@ -24,10 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr KnownDisk kDisk = KnownDisk::OriginalA;
 
+// The lines the reasons go into are in msg::kAll, checked with the rest.
 TEST(Edges, EveryReasonSaysTheSameInBothForms) {
-    for (const msg::Text& text : {msg::kCannotWrite, msg::kFolderNotFlushed}) {
-        EXPECT_EQ(Sjis(std::string(text.utf8)), text.sjis);
-    }
     for (const msg::WriteReason& reason : msg::kWriteReasons) {
         SCOPED_TRACE(std::string(reason.text.utf8));
         EXPECT_EQ(Sjis(std::string(reason.text.utf8)), reason.text.sjis);

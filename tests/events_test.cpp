@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fixtures/d88_builder.h"
@@ -18,6 +20,7 @@
 #include "support/faults.h"
 #include "support/sandbox.h"
 #include "tool/entry.h"
+#include "tool/event_names.h"
 
 namespace d88test {
 namespace {
@@ -27,8 +30,9 @@ namespace fs = std::filesystem;
 struct Recorded {
     int status = -1;
     std::vector<std::string> events;
-    Files files;     // the working directory afterwards
-    Files last_cut;  // each name's bytes as it was cut last
+    std::vector<Event> values;  // the same events, whose bytes are gone with the run
+    Files files;                // the working directory afterwards
+    Files last_cut;             // each name's bytes as it was cut last
 };
 
 // Runs the core on `file` in a fresh working directory, as main does, with
@@ -43,7 +47,11 @@ Recorded RunInProcess(const Buffer& file) {
     const char* argv[] = {"d88cut", path.c_str(), nullptr};
     const int status = RunD88Cut(2, argv, *workspace, log);
     fs::current_path(was);
-    return {.status = status, .events = log.Lines(), .files = ListFiles(box.Work()), .last_cut = log.LastCut()};
+    return {.status = status,
+            .events = log.Lines(),
+            .values = log.Values(),
+            .files = ListFiles(box.Work()),
+            .last_cut = log.LastCut()};
 }
 
 // The events as values, in the JSON the log records them in.
@@ -89,6 +97,18 @@ std::string FinishedEvent(int status) {
 }
 std::string ImagesNotExaminedEvent() {
     return JsonOf(ev::ImagesNotExamined{});
+}
+
+// The run's events of one kind, as values.
+template <typename Kind>
+std::vector<Kind> ValuesOf(const std::vector<Event>& values) {
+    std::vector<Kind> found;
+    for (const Event& event : values) {
+        if (const auto* e = std::get_if<Kind>(&event)) {
+            found.push_back(*e);
+        }
+    }
+    return found;
 }
 
 // Whether `event` is one of type `type`.
@@ -479,6 +499,13 @@ TEST(Events, SectorMarksAreToldNotActedOn) {
              t.push_back(other);
          },
          {.data_size = 1024, .copies = 2, .copies_differ = true}},
+        {"its ID twice, bytes differing only near the end",
+         [](Sector& s, Track& t) {
+             Sector other = s;
+             other.data[1000] ^= 0x5A;
+             t.push_back(other);
+         },
+         {.data_size = 1024, .copies = 2, .copies_differ = true}},
     };
     const Image clean = MakeKnownDisk(KnownDisk::BackupA);
     for (const MarkCase& c : cases) {
@@ -494,6 +521,19 @@ TEST(Events, SectorMarksAreToldNotActedOn) {
     }
 }
 
+// The page's words for a sector's status are looked up by these names.
+TEST(Events, StatusBytesAreNamedAsThePageLooksThemUp) {
+    const std::pair<std::uint8_t, std::string_view> names[] = {
+        {0x00, "normal"}, {0x10, "deletedData"},   {0xA0, "idCrcError"}, {0xB0, "dataCrcError"},
+        {0xC0, "noData"}, {0xE0, "noAddressMark"}, {0xF0, "noDataMark"}, {0x20, "other"},
+        {0xAF, "other"},  {0xC1, "other"},         {0xDF, "other"},      {0xE1, "other"},
+    };
+    for (const auto& [status, name] : names) {
+        SCOPED_TRACE(static_cast<int>(status));
+        EXPECT_EQ(StatusName(status), name);
+    }
+}
+
 // Dumps of the Original format mark every 8,192-byte sector with a data
 // CRC error: on that format it is told as normal, the stored byte beside.
 TEST(Events, WhatEveryWholeDiskOfItsFormatCarriesIsNoDamage) {
@@ -503,10 +543,12 @@ TEST(Events, WhatEveryWholeDiskOfItsFormatCarriesIsNoDamage) {
     }
     const Recorded run = RunInProcess(image.Build());
     EXPECT_EQ(run.status, 0);
-    const std::vector<std::string> pieces = Only(run.events, {"piece"});
+    const std::vector<ev::PieceRead> pieces = ValuesOf<ev::PieceRead>(run.values);
     ASSERT_FALSE(pieces.empty());
-    for (const std::string& piece : pieces) {
-        EXPECT_NE(piece.find("\"status\":\"normal\",\"statusByte\":176"), std::string::npos) << piece;
+    for (const ev::PieceRead& piece : pieces) {
+        SCOPED_TRACE(piece.name);
+        EXPECT_EQ(piece.marks.status, 0xB0);
+        EXPECT_TRUE(piece.marks.status_usual);
     }
 }
 
@@ -517,13 +559,12 @@ TEST(Events, CopyChosenTellsWhichImagesCopyStands) {
         const Recorded run = RunInProcess(c.file);
         for (const CopyCase::Stands& stands : c.stands) {
             SCOPED_TRACE(stands.name);
-            const std::vector<std::string> chosen = Only(run.events, {"copyChosen"});
-            const auto last = std::find_if(chosen.rbegin(), chosen.rend(), [&](const std::string& e) {
-                return e.find("\"name\":" + Q(stands.name) + ",") != std::string::npos;
-            });
+            const std::vector<ev::CopyChosen> chosen = ValuesOf<ev::CopyChosen>(run.values);
+            const auto last = std::find_if(chosen.rbegin(), chosen.rend(),
+                                           [&](const ev::CopyChosen& e) { return e.name == stands.name; });
             ASSERT_NE(last, chosen.rend());
-            EXPECT_NE(last->find("\"standing\":" + std::to_string(stands.image) + ","), std::string::npos) << *last;
-            EXPECT_EQ(last->find("\"wholeOverZeros\"") != std::string::npos, stands.over_zeros) << *last;
+            EXPECT_EQ(last->standing, stands.image);
+            EXPECT_EQ(last->why == Standing::WholeOverZeros, stands.over_zeros);
             const std::vector<std::string> kept = Only(run.events, {"kept"});
             EXPECT_NE(std::find(kept.begin(), kept.end(), KeptEvent(stands.name, stands.image, false)), kept.end());
         }

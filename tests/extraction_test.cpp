@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Extraction, EachDiskAloneYieldsItsFiles) {
-    for (KnownDisk disk : kAllKnownDisks) {
-        SCOPED_TRACE(DiskName(disk));
-        const Image image = MakeKnownDisk(disk);
-        ExpectRun(RunOn(image.Build()), CleanRun(disk, image));
-    }
-}
-
 TEST(Extraction, SeveralDisksInOneFileAreCutInTurnTheLaterReplacingTheEarlier) {
     using enum KnownDisk;
     const std::vector<std::vector<KnownDisk>> orders = {

@@ -245,6 +245,17 @@ TEST(WindowSummary, TellsWhatTheRunCameToFromItsEvents) {
          .dropped = Dropped::File,
          .shown = Written(1) + "D88 ファイルを読めなくなったため、そこで止めました。 / Reading the D88 file failed: "
                                "the run stopped there.\n"},
+        // Nothing cut before the file failed: the failure, not "no known disk" nor "not a D88 file".
+        {.name = "a read failure before any disk",
+         .run =
+             [](RunEvents& e) {
+                 e.On(ev::InputFailed{});
+                 e.On(ev::Finished{.status = 1});
+             },
+         .dropped = Dropped::File,
+         .shown = "D88 ファイルを読めなくなったため、そこで止めました。 / Reading the D88 file failed: the run "
+                  "stopped there.\n"
+                  "何も書き出していません。 / Nothing was written.\n"},
         {.name = "a name passed over once no file ever holds it",
          .run =
              [](RunEvents& e) {
@@ -430,6 +441,8 @@ Buffer OriginalBWithoutTrack8() {
 TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
     const Buffer disk_a = MakeKnownDisk(KnownDisk::OriginalA).Build();
     const Buffer other_a = MakeKnownDisk(KnownDisk::BackupA, 7).Build();
+    Buffer cut_short = Concat({disk_a, MakeKnownDisk(KnownDisk::OriginalB).Build()});
+    cut_short.resize(disk_a.size() + 700);  // its header, and none of its tracks
     struct Case {
         const char* name;
         std::vector<DroppedFile> files;
@@ -476,6 +489,16 @@ TEST(WindowDrop, SeveralFilesEndWithOneSummary) {
                     "  b.d88\n"
                     "書き出さなかった名前： / Names not written:\n"
                     "  b.d88: MUS05 MUS06\n"
+                    "結果：途中で止まったファイルがあります（終了ステータス 1）。 / Outcome: some file's run stopped "
+                    "(exit status 1).\n",
+         .worst = 1},
+        // Every file it has is whole, but the download ends inside its second image.
+        {.name = "a file cut short after a whole disk",
+         .files = {{.name = "a.d88", .folder = "one", .bytes = cut_short},
+                   {.name = "b.d88", .folder = "two", .bytes = other_a}},
+         .closing = DropHead(2) +
+                    "読めなかったところがあったファイル： / Files with parts that could not be read:\n"
+                    "  a.d88\n"
                     "結果：途中で止まったファイルがあります（終了ステータス 1）。 / Outcome: some file's run stopped "
                     "(exit status 1).\n",
          .worst = 1},

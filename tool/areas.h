@@ -8,7 +8,7 @@
 
 // The assembly area: what the recipes put together, 10,752 bytes at most,
 // with room to spare; every recipe is checked against it when it is built.
-inline constexpr std::size_t kBufferSize = std::size_t{11} * 1024;
+inline constexpr std::size_t kAssemblySize = std::size_t{11} * 1024;
 inline constexpr std::size_t kBootSize = 256;
 
 // Where bytes [from, to) of the assembly area came from: the first ones,

@@ -228,30 +228,10 @@ Outcome ExamineImage(Workspace& workspace, RunEvents& events, int index) {
     return RunAndTellTracks(workspace, events, run) ? Outcome::Cut : Outcome::CutWithFailures;
 }
 
-// The only options, each only as the one argument; every other argument,
-// "-h" and "-" among them, is a file name.
-constexpr std::string_view kHelpOption = "--help";
-constexpr std::string_view kVersionOption = "--version";
-
-int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
-    if (argc != 2) {
-        events.On(ev::BadCommandLine{.program = argc > 0 ? argv[0] : nullptr});
-        return kExitStopped;
-    }
-    if (argv[1] == kHelpOption) {
-        events.On(ev::Help{.program = argv[0]});
-        return kExitDone;
-    }
-    if (argv[1] == kVersionOption) {
-        events.On(ev::Version{});
-        return kExitDone;
-    }
-    if (!workspace.reader.Open(argv[1])) {
-        events.On(ev::CannotOpen{});
-        return kExitStopped;
-    }
-    NoteInput(workspace.reader.Handle());
-    bool any_failed = false;
+// The walk over every image of the open file, each examined and cut in
+// turn, until one stops the run.
+int WalkImages(Workspace& workspace, RunEvents& events) {
+    int status = kExitDone;
     for (int i = 0; i < workspace.reader.ImageCount(); ++i) {
         const Outcome outcome = ExamineImage(workspace, events, i);
         if (workspace.reader.Failed()) {
@@ -264,23 +244,69 @@ int WalkImages(int argc, const char* const* argv, Workspace& workspace, RunEvent
             events.On(ev::UnsupportedFormat{.image = i, .why = WhyUnusable(workspace.reader), .not_examined = left});
             return kExitStopped;  // later images are not examined; the files cut so far are put in place
         }
-        any_failed = any_failed || outcome == Outcome::CutWithFailures;
+        // Not 0 after a shortfall or a file not written: a script must tell a damaged run from a whole one.
+        status = WorseStatus(status, outcome == Outcome::CutWithFailures ? kExitStepFailed : kExitDone);
     }
     if (workspace.reader.MoreThanIndexed()) {
         events.On(ev::ImagesNotExamined{});
     }
-    // Not 0 after a shortfall or a file not written: a script must tell a damaged run from a whole one.
-    return any_failed ? kExitStepFailed : kExitDone;
+    return status;
+}
+
+int CutFile(const char* path, Workspace& workspace, RunEvents& events) {
+    if (!workspace.reader.Open(path)) {
+        events.On(ev::CannotOpen{});
+        return kExitStopped;
+    }
+    NoteInput(workspace.reader.Handle());
+    return WalkImages(workspace, events);
+}
+
+// The only options, each only as the one argument; every other argument,
+// "-h" and "-" among them, is a file name.
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+
+enum class Asked { Nothing, Help, Version, Cut };
+
+struct CommandLine {
+    Asked asked;
+    const char* program;  // null when the system gave no argument 0
+    const char* path;     // for Cut
+};
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+    const char* program = argc > 0 ? argv[0] : nullptr;
+    if (argc != 2) {
+        return {.asked = Asked::Nothing, .program = program, .path = nullptr};
+    }
+    const Asked asked = argv[1] == kHelpOption ? Asked::Help : argv[1] == kVersionOption ? Asked::Version : Asked::Cut;
+    return {.asked = asked, .program = program, .path = argv[1]};
+}
+
+int Answer(const CommandLine& line, Workspace& workspace, RunEvents& events) {
+    switch (line.asked) {
+    case Asked::Nothing:
+        events.On(ev::BadCommandLine{.program = line.program});
+        return kExitStopped;
+    case Asked::Help:
+        events.On(ev::Help{.program = line.program});
+        return kExitDone;
+    case Asked::Version:
+        events.On(ev::Version{});
+        return kExitDone;
+    case Asked::Cut:
+        break;
+    }
+    return CutFile(line.path, workspace, events);
 }
 
 }  // namespace
 
 int RunD88Cut(int argc, const char* const* argv, Workspace& workspace, RunEvents& events) {
-    int status = WalkImages(argc, argv, workspace, events);
-    // However the walk ended, the files cut stay: all are put in place now.
-    if (!CommitOutputs(workspace.kept, events) && status == kExitDone) {
-        status = kExitStepFailed;
-    }
+    int status = Answer(ReadCommandLine(argc, argv), workspace, events);
+    // However the run ended, the files cut stay: all are put in place now.
+    status = WorseStatus(status, CommitOutputs(workspace.kept, events) ? kExitDone : kExitStepFailed);
     events.On(ev::Finished{.status = status});
     return status;
 }

@@ -3,11 +3,8 @@
 #pragma once
 
 #include "tool/events.h"
+#include "tool/exit_status.h"
 #include "tool/workspace.h"
-
-inline constexpr int kExitDone = 0;        // every image examined, every step done
-inline constexpr int kExitStopped = 1;     // bad command line, unreadable file, or an image without track 2
-inline constexpr int kExitStepFailed = 2;  // every image examined, but some step failed
 
 // Runs the tool on `argv` as main receives it, with `workspace` as it is at
 // process start, telling `events` what happens; returns the exit status.

@@ -63,7 +63,7 @@ inline constexpr Step kBackupB[] = {
 };
 // clang-format on
 
-static_assert(FitsBuffers(kOriginalA) && FitsBuffers(kOriginalB) && FitsBuffers(kBackupA) && FitsBuffers(kBackupB),
+static_assert(FitsAssembly(kOriginalA) && FitsAssembly(kOriginalB) && FitsAssembly(kBackupA) && FitsAssembly(kBackupB),
               "every recipe must stay inside the assembly area");
 
 // How many pieces a recipe can leave in the assembly area: one per chunk it

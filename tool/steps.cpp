@@ -86,7 +86,8 @@ Shortfall WhyShort(const RunRead& run) {
 // what its own sector holds, zeros for the rest, so no slice ever carries
 // bytes left by an earlier step or image. A run that is not whole is
 // reported here, once.
-RunRead ReadRun(Workspace& workspace, RunEvents& events, const Step& step, std::uint8_t* dest, std::size_t skip) {
+RunRead ReadStepSectors(Workspace& workspace, RunEvents& events, const Step& step, std::uint8_t* dest,
+                        std::size_t skip) {
     const SectorAddress& at = step.at;
     const RunRead run = workspace.reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, ReadLength(step), skip);
     if (!run.FileFailed() && !run.Whole()) {
@@ -225,7 +226,7 @@ void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Sl
 bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
     // From the run's first byte: what comes before the slice stays in the
     // assembly area for later steps.
-    const RunRead read = ReadRun(workspace, events, step, workspace.assembly, 0);
+    const RunRead read = ReadStepSectors(workspace, events, step, workspace.assembly, 0);
     if (read.FileFailed()) {
         return false;
     }
@@ -247,7 +248,7 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
 bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
     // Only the slice is placed, straight where it lands; the bytes of the run
     // before it are found but go nowhere.
-    const RunRead read = ReadRun(workspace, events, step, workspace.assembly + step.offset, step.from);
+    const RunRead read = ReadStepSectors(workspace, events, step, workspace.assembly + step.offset, step.from);
     if (read.FileFailed()) {
         return false;
     }

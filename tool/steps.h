@@ -56,10 +56,10 @@ constexpr std::size_t ReadLength(const Step& step) {
     return 0;
 }
 
-// Whether every read, slice and copy of a recipe stays inside the areas.
-constexpr bool FitsBuffers(Recipe recipe) {
+// Whether every read, slice and copy of a recipe stays inside the assembly area.
+constexpr bool FitsAssembly(Recipe recipe) {
     for (const Step& step : recipe) {
-        if (ReadLength(step) > kBufferSize || step.offset + step.length > kBufferSize) {
+        if (ReadLength(step) > kAssemblySize || step.offset + step.length > kAssemblySize) {
             return false;
         }
     }

@@ -21,7 +21,7 @@ struct Workspace {
     // Where the boot sector is read to be told apart.
     std::uint8_t boot[kBootSize];
     // Where files are put together and written from.
-    std::uint8_t assembly[kBufferSize];
+    std::uint8_t assembly[kAssemblySize];
     Pieces pieces;
     // Each name's file as it stands, a slot per name, its bytes in its own
     // part of `kept_bytes` (kKeptLayout).

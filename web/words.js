@@ -186,7 +186,8 @@ const Words = (() => {
       runFellShort: 'looks like the wrong disk image: sectors are missing or short',
       cutting: (e) => `cutting the file ${e.name}`,
       cannotWrite: (e) => `cannot write ${e.name}`,
-      inputFailed: 'cannot open the file',
+      // The tool says a read that failed part way in the words for a file it cannot open.
+      inputFailed: 'cannot open the file: it could not be read to its end',
     },
   };
 

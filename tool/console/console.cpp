@@ -15,12 +15,6 @@ using terminal::Stream;
 
 terminal::Sinks sinks;
 
-// Where a format takes its name, and then its reason.
-constexpr std::string_view kNameMark = "%s";
-// A line has at most this many marks: a name and a reason.
-constexpr std::size_t kMaxFills = 2;
-constexpr std::size_t kMaxPieces = 2 * kMaxFills + 1;
-
 Sink SinkOf(Stream stream) {
     return stream == Stream::Out ? sinks.out : sinks.err;
 }
@@ -31,29 +25,17 @@ std::string_view Form(Stream stream, const msg::Text& text) {
     return SinkOf(stream) == Sink::Utf8Terminal ? text.utf8 : text.sjis;
 }
 
-void Print(Stream stream, std::string_view format, std::span<const std::string_view> fills) {
-    std::array<std::string_view, kMaxPieces> pieces;
-    std::size_t count = 0;
-    for (std::string_view fill : fills.first(fills.size() < kMaxFills ? fills.size() : kMaxFills)) {
-        const std::size_t mark = format.find(kNameMark);
-        if (mark == std::string_view::npos) {
-            break;
-        }
-        // Cut by hand: substr would bring the library's exception machinery in.
-        pieces[count++] = std::string_view(format.data(), mark);
-        pieces[count++] = fill;
-        const std::size_t after = mark + kNameMark.size();
-        format = std::string_view(format.data() + after, format.size() - after);
-    }
-    pieces[count++] = format;
+void PrintFilled(Stream stream, std::string_view format, std::span<const std::string_view> fills) {
+    std::array<std::string_view, terminal::kMaxLinePieces> pieces;
+    const std::size_t count = FillMarks(format, fills, pieces, 0);
     terminal::WriteLine(stream, SinkOf(stream), std::span(pieces.data(), count));
 }
 
 namespace {
 
-void Print(Stream stream, const msg::Text& text, std::string_view name) {
+void PrintNamed(Stream stream, const msg::Text& text, std::string_view name) {
     const std::array fills = {name};
-    ::Print(stream, Form(stream, text), fills);
+    PrintFilled(stream, Form(stream, text), fills);
 }
 
 }  // namespace
@@ -63,19 +45,19 @@ void OpenConsole() {
 }
 
 void Say(const msg::Text& message) {
-    Print(Stream::Out, message, {});
+    PrintFilled(Stream::Out, Form(Stream::Out, message), {});
 }
 
 void Say(const msg::Text& format, const char* name) {
-    Print(Stream::Out, format, name);
+    PrintNamed(Stream::Out, format, name);
 }
 
 void Complain(const msg::Text& message) {
-    Print(Stream::Err, message, {});
+    PrintFilled(Stream::Err, Form(Stream::Err, message), {});
 }
 
 void Complain(const msg::Text& format, const char* name) {
-    Print(Stream::Err, format, name);
+    PrintNamed(Stream::Err, format, name);
 }
 
 namespace {

@@ -14,41 +14,38 @@ using terminal::Stream;
 // The build's version, from the project's.
 constexpr char kVersionNumber[] = D88CUT_VERSION;
 
-constexpr std::string_view kNumberMark = "%s";
-// Any reason with its error number, in either form.
-constexpr std::size_t kReasonRoom = 64;
 constexpr std::size_t kNumberRoom = 12;  // any int in decimal
-static_assert(std::end(msg::kWriteReasons)[-1].why == WriteError::Other &&
-                  std::end(msg::kWriteReasons)[-1].text.utf8.size() + kNumberRoom <= kReasonRoom,
-              "the last reason is the one with a number, and it fits");
+
+constexpr std::size_t LongestReason() {
+    std::size_t longest = 0;
+    for (const msg::WriteReason& reason : msg::kWriteReasons) {
+        longest = std::max({longest, reason.text.sjis.size(), reason.text.utf8.size()});
+    }
+    return longest;
+}
+
+// Any reason with its error number, in either form.
+constexpr std::size_t kReasonRoom = LongestReason() + kNumberRoom;
 
 // The reason in the form of `stream`, made in `room`; "%s" in it stands for
 // the error number.
 std::string_view Reason(Stream stream, WriteFailure failure, char (&room)[kReasonRoom]) {
-    const msg::Text* text = &std::end(msg::kWriteReasons)[-1].text;  // Other, for any error not in the table
-    for (const msg::WriteReason& reason : msg::kWriteReasons) {
-        if (reason.why == failure.why) {
-            text = &reason.text;
-        }
-    }
-    const std::string_view format = Form(stream, *text);
-    const std::size_t mark = format.find(kNumberMark);
-    if (mark == std::string_view::npos) {
-        return format;
-    }
     char digits[kNumberRoom];
-    char* digits_end = std::to_chars(digits, digits + kNumberRoom, failure.code).ptr;
-    const std::size_t after = mark + kNumberMark.size();
-    char* end = std::copy_n(format.data(), mark, room);
-    end = std::copy(+digits, digits_end, end);
-    end = std::copy_n(format.data() + after, format.size() - after, end);
+    const char* digits_end = std::to_chars(digits, digits + kNumberRoom, failure.code).ptr;
+    const std::array number = {std::string_view(digits, static_cast<std::size_t>(digits_end - digits))};
+    std::array<std::string_view, terminal::kMaxLinePieces> pieces;
+    const std::size_t count = FillMarks(Form(stream, msg::ReasonOf(failure.why).text), number, pieces, 0);
+    char* end = room;
+    for (std::string_view piece : std::span(pieces.data(), count)) {
+        end = std::copy(piece.begin(), piece.end(), end);
+    }
     return {room, static_cast<std::size_t>(end - room)};
 }
 
 void ComplainWithReason(const msg::Text& text, const char* name, WriteFailure failure) {
     char room[kReasonRoom];
     const std::array fills = {std::string_view(name), Reason(Stream::Err, failure, room)};
-    Print(Stream::Err, Form(Stream::Err, text), fills);
+    PrintFilled(Stream::Err, Form(Stream::Err, text), fills);
 }
 
 }  // namespace

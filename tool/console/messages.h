@@ -4,6 +4,7 @@
 // window's own texts are in tool/window/texts.h.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 #include "tool/events.h"
@@ -174,6 +175,18 @@ inline constexpr WriteReason kWriteReasons[] = {
      .english = "error %s"},
 };
 // clang-format on
+
+// Why a name could not be put in place, as every edge words it: the last
+// reason, with the system's own error number, for any error not above.
+constexpr const WriteReason& ReasonOf(WriteError why) {
+    for (const WriteReason& reason : kWriteReasons) {
+        if (reason.why == why) {
+            return reason;
+        }
+    }
+    return std::end(kWriteReasons)[-1];
+}
+static_assert(ReasonOf(WriteError::Other).why == WriteError::Other, "the last reason is the one with a number");
 
 // --- Asked for by the one argument --help or --version. -----------------
 

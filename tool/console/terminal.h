@@ -24,8 +24,12 @@ struct Sinks {
 // no more than its lines.
 Sinks LookAtStreams();
 
-// Writes the pieces, Shift_JIS or (for a UTF-8 terminal) UTF-8, as one line
-// in one write.
+// The most pieces a line is written in: a format split at its two "%s"
+// marks, and what fills them.
+inline constexpr std::size_t kMaxLinePieces = 5;
+
+// Writes the pieces (at most kMaxLinePieces of them), Shift_JIS or (for a
+// UTF-8 terminal) UTF-8, as one line in one write.
 void WriteLine(Stream stream, Sink sink, std::span<const std::string_view> pieces);
 
 // The Windows build alone has these, for its drop loop: a program elsewhere

@@ -13,9 +13,6 @@ namespace terminal {
 
 namespace {
 
-// No line has more pieces than a format split at each of its "%s" marks.
-constexpr std::size_t kMaxPieces = 5;
-
 int Descriptor(Stream stream) {
     return stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO;
 }
@@ -41,9 +38,9 @@ Sinks LookAtStreams() {
 
 // One writev; a terminal may take less at a time, so the rest follows.
 void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
-    iovec parts[kMaxPieces] = {};
+    iovec parts[kMaxLinePieces] = {};
     int count = 0;
-    for (std::string_view piece : pieces.first(pieces.size() < kMaxPieces ? pieces.size() : kMaxPieces)) {
+    for (std::string_view piece : pieces.first(pieces.size() < kMaxLinePieces ? pieces.size() : kMaxLinePieces)) {
         parts[count++] = {.iov_base = const_cast<char*>(piece.data()), .iov_len = piece.size()};
     }
     iovec* next = parts;

@@ -66,11 +66,13 @@ void PrepareFiles();
 // Whether `name` may be replaced: nothing, a file or a link stands there,
 // it is not `input` by any identity the platform offers, and the user may
 // write it. Notes in `pending` what the new file must keep.
-bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure);
+bool MayReplace(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure);
 
-// Creates the temporary file for `pending.name`, readable by no one who
-// cannot read the file it replaces, writes the bytes and starts their
-// writeback where the platform can.
+// Creates the temporary file for `pending.name` (or opens the name itself,
+// for a file written in place), writes the bytes and starts their writeback
+// where the platform can. On POSIX the temporary file is readable by no one
+// who cannot read the file it replaces; on Windows it takes the folder's
+// inherited permissions, as any new file there does.
 bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure);
 
 // Flushes the temporary file to the disk and closes it.

@@ -565,7 +565,7 @@ void PrepareFiles() {
 // Nothing, a file or a link may be replaced; a directory, a FIFO or a
 // device stays as it is, and so do the D88 file being read and a file the
 // user may not write.
-bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
+bool MayReplace(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
     struct stat st = {};
     pending.replaces = false;
     pending.in_place = false;

@@ -9,7 +9,7 @@ FileId IdOf(os::FileHandle /*file*/) {
 
 void PrepareFiles() {}
 
-bool Examine(const char* name, const FileId& /*input*/, PendingFile& pending, WriteFailure& /*failure*/) {
+bool MayReplace(const char* name, const FileId& /*input*/, PendingFile& pending, WriteFailure& /*failure*/) {
     pending.name = name;
     return true;
 }

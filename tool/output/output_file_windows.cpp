@@ -226,7 +226,7 @@ void PrepareFiles() {
 // Nothing, a file or a link may be replaced; a folder stays as it is, and so
 // does a read-only file, which Windows would not let be replaced, and the
 // D88 file being read.
-bool Examine(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
+bool MayReplace(const char* name, const FileId& input, PendingFile& pending, WriteFailure& failure) {
     wchar_t wide_name[kWideNameRoom];
     if (!Widen(name, wide_name)) {
         failure = FromError(ERROR_FILENAME_EXCED_RANGE);

@@ -35,7 +35,7 @@ bool MayWrite(KeptFiles& kept, std::size_t slot, const char* name, WriteFailure&
         return true;
     }
     PendingFile looked;
-    if (!Examine(name, input_id, looked, failure)) {
+    if (!MayReplace(name, input_id, looked, failure)) {
         return false;
     }
     file = {.name = name, .looked = true, .kept = false, .zeros = false, .image = 0, .bytes = nullptr, .size = 0};
@@ -78,7 +78,7 @@ bool CommitOutputs(KeptFiles& kept, RunEvents& events) {
         p.name = file.name;
         p.slot = i;
         WriteFailure failure;
-        alive[i] = Examine(p.name, input_id, p, failure) && CreateAndWrite(p, file.bytes, file.size, failure);
+        alive[i] = MayReplace(p.name, input_id, p, failure) && CreateAndWrite(p, file.bytes, file.size, failure);
         if (!alive[i]) {
             Fail(events, p, failure);
         }

@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "tool/console/lines.h"
 #include "tool/console/messages.h"
 #include "tool/entry.h"
 
 namespace {
 
-constexpr std::string_view kValueMark = "%s";
 constexpr std::string_view kListIndent = "  ";
 constexpr std::string_view kNameGap = " ";
 constexpr std::string_view kTailMark = ": ";
@@ -21,25 +21,19 @@ constexpr std::string_view kGlossMark = " / ";
 constexpr std::size_t kNumberRoom = 24;
 // Pieces of the longest line: two texts per language, each with three values,
 // or a text and every name.
-constexpr std::size_t kMaxLinePieces = 2 * 2 * 7 + 2 + 2 * RunNotes::kMaxNames + 2;
+constexpr std::size_t kMaxWindowPieces = 2 * 2 * 7 + 2 + 2 * RunNotes::kMaxNames + 2;
 
 // One line, put together from pieces that live until it is shown.
 class LinePieces {
 public:
     void Add(std::string_view piece) {
-        if (count_ < kMaxLinePieces) {
+        if (count_ < kMaxWindowPieces) {
             pieces_[count_++] = piece;
         }
     }
     // `half` with every "%s" standing for the next of `values`.
     void Fill(std::string_view half, std::span<const std::string_view> values) {
-        std::size_t next = 0;
-        for (std::size_t mark = half.find(kValueMark); mark != std::string_view::npos; mark = half.find(kValueMark)) {
-            Add(std::string_view(half.data(), mark));  // substr would bring exceptions in
-            Add(next < values.size() ? values[next++] : std::string_view{});
-            half.remove_prefix(mark + kValueMark.size());
-        }
-        Add(half);
+        count_ = FillMarks(half, values, pieces_, count_);
     }
     void Show(WindowLines& lines) {
         Add(kLineEnd);
@@ -48,7 +42,7 @@ public:
     std::span<const std::string_view> Pieces() const { return {pieces_, count_}; }
 
 private:
-    std::string_view pieces_[kMaxLinePieces];
+    std::string_view pieces_[kMaxWindowPieces];
     std::size_t count_ = 0;
 };
 
@@ -342,17 +336,6 @@ bool FolderRefusedAll(FileNotes notes) {
     return !notes.empty() && std::all_of(notes.begin(), notes.end(), folder_refused);
 }
 
-// Why a name could not be put in place: the console's own reason and its
-// English, the one with a number for any error not in the table.
-const msg::WriteReason& ReasonOf(WriteError why) {
-    for (const msg::WriteReason& reason : msg::kWriteReasons) {
-        if (reason.why == why) {
-            return reason;
-        }
-    }
-    return std::end(msg::kWriteReasons)[-1];
-}
-
 const wtext::Text& MarkOf(const SectorMarks& marks) {
     if (marks.deleted) {
         return wtext::kMarkedDeleted;
@@ -462,7 +445,7 @@ void ShowNotWritten(WindowLines& lines, const FileNote& note) {
         ShowParts(lines, parts);
         return;
     }
-    const msg::WriteReason& reason = ReasonOf(note.failure.why);
+    const msg::WriteReason& reason = msg::ReasonOf(note.failure.why);
     const Number code(note.failure.code);
     const std::string_view code_value[] = {code.View()};
     // The reason as the console words it, in the window's form.
@@ -808,26 +791,6 @@ void ShowDropSummary(const DropSummary& drops, WindowLines& lines) {
         ShowText(lines, wtext::kUnlistedDrops, Number(static_cast<long long>(drops.count_ - listed.size())).View());
     }
     ShowText(lines, OutcomeOf(drops.worst_));
-}
-
-namespace {
-
-int Rank(int status) {
-    switch (status) {
-    case kExitDone:
-        return 0;
-    case kExitStepFailed:
-        return 1;
-    default:
-        break;
-    }
-    return 2;
-}
-
-}  // namespace
-
-int WorseStatus(int a, int b) {
-    return Rank(b) > Rank(a) ? b : a;
 }
 
 void ShowDroppedFile(WindowLines& lines, std::string_view name, bool first) {

@@ -11,6 +11,7 @@
 
 #include "d88/d88_reader.h"
 #include "tool/events.h"
+#include "tool/exit_status.h"
 #include "tool/window/texts.h"
 
 // Where the window's lines go: the window itself, or a test's record.
@@ -151,10 +152,6 @@ private:
 // After several files: how many, which had damage, which names were not
 // written or were replaced later in the same folder, and the worst outcome.
 void ShowDropSummary(const DropSummary& drops, WindowLines& lines);
-
-// Which status of several runs the window ends with: a run that stopped
-// outweighs one whose steps failed, and that one a run that was done.
-int WorseStatus(int a, int b);
 
 // Before a dropped file is cut: its name, then the folder it is cut into
 // (left out where it cannot be told).

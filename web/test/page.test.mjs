@@ -264,6 +264,10 @@ function compare(c, got, events, language, inputPath = c.input) {
   }
   expect(got.zip.name === zipNameFor(inputPath), `the zip is named ${got.zip.name}, expected ${zipNameFor(inputPath)}`);
   expect(got.zip.what.includes(sizeWords(language, got.zip.bytes.length)), `the zip is told as "${got.zip.what}"`);
+  // Which copy stands is said only where the run had more than one disk.
+  const whichStands = language === 'ja' ? '最後にその名前に残るもの' : 'the copy that stands at each name';
+  expect(got.zip.what.includes(whichStands) === (got.disks.length > 1),
+         `the zip is told as "${got.zip.what}" for ${got.disks.length} disks`);
   expect(got.firstInView, 'the first download is not in view after the run');
   const keptImage = new Map(c.events.filter((e) => e.type === 'kept').map((e) => [e.name, e.image]));
   try {
@@ -606,6 +610,38 @@ for (const language of ['en', 'ja']) {
       assert.equal(await page.evaluate(() => document.documentElement.lang), other);
       assert.equal(await page.locator(`[data-language="${other}"]`).getAttribute('aria-pressed'), 'true');
       noErrors(page);
+      await page.context().close();
+    });
+
+    // A word made once at load and not again would stay in the first language.
+    test('after a switch, the page says every word as a page opened in that language does', async () => {
+      const other = language === 'ja' ? 'en' : 'ja';
+      const words = (page) => page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        title: document.title,
+        text: document.body.innerText,
+        labels: [...document.querySelectorAll('*')].flatMap((node) => ['aria-label', 'title', 'alt', 'placeholder']
+          .map((name) => node.getAttribute(name)).filter((value) => value !== null)),
+      }));
+      const page = await openPage(browser, served);
+      await page.locator(`[data-language="${other}"]`).click();
+      const switched = await words(page);
+      await page.reload();
+      assert.deepEqual(await words(page), switched);
+      noErrors(page);
+      await page.context().close();
+    });
+
+    // The drop area is a hint: a file let go anywhere on the page is the
+    // page's, never opened by the browser in its place.
+    test('a drag and a drop outside the drop area are the page\'s', async () => {
+      const page = await openPage(browser, served);
+      const prevented = await page.evaluate(() => ['dragenter', 'dragover', 'drop'].map((type) => {
+        const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() });
+        document.querySelector('h1').dispatchEvent(event);
+        return event.defaultPrevented;
+      }));
+      assert.deepEqual(prevented, [true, true, true]);
       await page.context().close();
     });
 

@@ -3,8 +3,11 @@
 // them over: which file each zero range and each failure is told of, what
 // the summary says, the zip's name and the language chosen.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import vm from 'node:vm';
 
@@ -188,4 +191,36 @@ test('the copy that stands is the one the events name, a damaged one never over 
   ], D88);
   assert.equal(report.kept.get('MUS00'), report.disks[0].files[0]);
   assert.deepEqual(summaryOf(report), ['withZeros', 'markedCount']);
+});
+
+test('the summary counts the files with zeros, each once however many ranges it has', () => {
+  const report = Report.of([
+    examined(0, 'Backup', 'A'),
+    cut('DRIVER', 4096), zeros('DRIVER', 1024, 2048), zeros('DRIVER', 3072, 4096), kept('DRIVER'),
+    cut('MUS00', 1792), kept('MUS00'),
+    examined(1, 'Backup', 'B'), cut('MUS07', 2048), zeros('MUS07', 1792, 2048), kept('MUS07'),
+    finished(2),
+  ], D88);
+  assert.deepEqual(plain(Report.summary(report)), [{ key: 'withZeros', args: [2], problem: true }]);
+});
+
+test('the zip\'s own records as zipinfo reads them: stored, plain files, dated 1 January 1980', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'd88cut-zip-'));
+  try {
+    const path = join(folder, 'disks.zip');
+    const blob = Zip.stored([{ name: 'DRIVER', bytes: new Uint8Array(4096).fill(7) }, { name: 'MUS00', bytes: new Uint8Array(3) }]);
+    writeFileSync(path, new Uint8Array(await blob.arrayBuffer()));
+    const run = spawnSync('zipinfo', ['-T', path], { encoding: 'utf8' });
+    assert.equal(run.error, undefined);
+    assert.equal(run.status, 0, run.stderr);
+    assert.deepEqual(run.stdout.split('\n').slice(1), [
+      'Zip file size: 4295 bytes, number of entries: 2',
+      '-rw----     2.0 fat     4096 b- stor 19800101.000000 DRIVER',
+      '-rw----     2.0 fat        3 b- stor 19800101.000000 MUS00',
+      '2 files, 4099 bytes uncompressed, 4099 bytes compressed:  0.0%',
+      '',
+    ]);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
