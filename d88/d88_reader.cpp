@@ -260,7 +260,7 @@ D88Reader::Found D88Reader::FindSector(int t, int c, int h, int r, int n, std::s
                            .data_size = size,
                            .size_differs = size != ChunkSize(n),
                            .copies = 1};
-            if (k + 1 < count) {
+            if (count_copies && k + 1 < count) {
                 CountCopies(at, at + kSectorHeaderSize + size, count - k - 1, c, h, r, n, found.marks);
             }
             // Last, as the counting may have moved the window. Data cut short

@@ -216,10 +216,12 @@ bool NothingOwn(const Workspace& workspace, RunEvents& events, const RecipeRun& 
 
 // Cuts the slice as a file: the `cutting` line, where its bytes came from,
 // and the copy kept.
-void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice) {
+void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice, std::size_t own) {
     events.On(ev::Cutting{.name = slice.name, .bytes = {workspace.assembly + slice.offset, slice.length}});
     ReportPieces(workspace.pieces, events, slice, run.usual_status);
-    ReportZeros(workspace.pieces, events, slice);
+    if (own < slice.length) {
+        ReportZeros(workspace.pieces, events, slice);
+    }
 }
 
 bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
@@ -235,7 +237,7 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
     if (NothingOwn(workspace, events, run, slice, own)) {
         return false;
     }
-    Cut(workspace, events, run, slice);
+    Cut(workspace, events, run, slice, own);
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
@@ -265,7 +267,7 @@ bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
-    Cut(workspace, events, run, slice);
+    Cut(workspace, events, run, slice, own);
     const bool whole = own == slice.length;
     Keep(workspace, events, slice, run.image, !whole);  // put in place when the run ends
     return true;
@@ -288,6 +290,7 @@ bool RunStep(Workspace& workspace, RunEvents& events, const RecipeRun& run, cons
 bool RunRecipe(Workspace& workspace, RunEvents& events, const RecipeRun& run) {
     // Every recipe places all it writes out: nothing of an earlier image's is told as this one's.
     workspace.pieces.count = 0;
+    workspace.reader.CountCopiesToo(events.WantsEvidence());
     bool all_done = true;
     for (const Step& step : run.recipe) {
         all_done = RunStep(workspace, events, run, step) && all_done;
