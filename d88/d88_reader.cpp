@@ -163,9 +163,10 @@ void D88Reader::SetSectorRange(int first, int last) {
     last_sector = last;
 }
 
+// Of a track index in range (0 to kTrackCount - 1): the table is all there.
 std::uint32_t D88Reader::TrackOffset(int t) const {
-    const Bytes table = {.data = track_table, .size = sizeof track_table};
-    return table.Le32(d88layout::kTrackEntrySize * static_cast<std::size_t>(t));
+    const std::uint8_t* entry = track_table + d88layout::kTrackEntrySize * static_cast<std::size_t>(t);
+    return static_cast<std::uint32_t>(entry[0] | entry[1] << 8 | entry[2] << 16) | std::uint32_t{entry[3]} << 24;
 }
 
 D88Reader::TrackState D88Reader::StateOf(int t) const {
@@ -183,6 +184,28 @@ namespace {
 
 bool HasId(const std::uint8_t* id, int c, int h, int r, int n) {
     return id[0] == c && id[1] == h && id[2] == r && id[3] == n;
+}
+
+std::uint16_t Le16At(const std::uint8_t* bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// A sector record's header, decoded at once from its bytes, which have all
+// arrived: the walks over a track read every field of every record.
+struct RecordHeader {
+    const std::uint8_t* id;
+    std::uint16_t count;
+    std::uint16_t size;
+    std::uint8_t status;
+    bool deleted;
+};
+
+RecordHeader DecodeRecord(const std::uint8_t* header) {
+    return {.id = header + d88layout::kId.offset,
+            .count = Le16At(header, d88layout::kSectorCount.offset),
+            .size = Le16At(header, d88layout::kDataSize.offset),
+            .status = header[d88layout::kStatus.offset],
+            .deleted = header[d88layout::kDeletedMark.offset] != 0};
 }
 
 // Copies' data are compared this many bytes at a time, through a buffer of
@@ -224,7 +247,7 @@ void D88Reader::CountCopies(std::uint64_t first, std::uint64_t next, std::uint64
         if (!header.Has(0, kSectorHeaderSize)) {
             return;
         }
-        const std::uint16_t size = header.Le16(d88layout::kDataSize.offset);
+        const std::uint16_t size = DecodeRecord(header.data).size;
         if (HasId(header.data + d88layout::kId.offset, c, h, r, n)) {
             ++marks.copies;
             marks.copies_differ = marks.copies_differ ||
@@ -248,19 +271,20 @@ D88Reader::Found D88Reader::FindSector(int t, int c, int h, int r, int n, std::s
         if (!header.Has(0, kSectorHeaderSize)) {
             return kNotFound;  // the track runs past the end of the file
         }
-        const std::uint16_t count = header.Le16(d88layout::kSectorCount.offset);
-        const std::uint16_t size = header.Le16(d88layout::kDataSize.offset);
+        const RecordHeader record = DecodeRecord(header.data);
+        const std::uint16_t count = record.count;
+        const std::uint16_t size = record.size;
         if (count == 0) {
             return kNotFound;
         }
-        if (HasId(header.data + d88layout::kId.offset, c, h, r, n)) {
+        if (HasId(record.id, c, h, r, n)) {
             Found found = {.found = true};
-            found.marks = {.status = header.Byte(d88layout::kStatus.offset),
-                           .deleted = header.Byte(d88layout::kDeletedMark.offset) != 0,
+            found.marks = {.status = record.status,
+                           .deleted = record.deleted,
                            .data_size = size,
                            .size_differs = size != ChunkSize(n),
                            .copies = 1};
-            if (k + 1 < count) {
+            if (count_copies && k + 1 < count) {
                 CountCopies(at, at + kSectorHeaderSize + size, count - k - 1, c, h, r, n, found.marks);
             }
             // Last, as the counting may have moved the window. Data cut short
@@ -345,14 +369,13 @@ std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capa
         if (!header.Has(0, kSectorHeaderSize)) {
             break;  // the track runs past the end of the file
         }
-        for (std::size_t i = 0; i < kIdSize; ++i) {
-            dest[written + i] = header.Byte(d88layout::kId.offset + i);
-        }
+        const RecordHeader record = DecodeRecord(header.data);
+        std::copy_n(record.id, kIdSize, dest + written);
         written += kIdSize;
-        if (k + 1 == header.Le16(d88layout::kSectorCount.offset)) {
+        if (k + 1 == record.count) {
             break;
         }
-        at += kSectorHeaderSize + header.Le16(d88layout::kDataSize.offset);
+        at += kSectorHeaderSize + record.size;
     }
     return written;
 }

@@ -131,6 +131,11 @@ public:
     // steps from one track to the next.
     void SetSectorRange(int first, int last);
 
+    // Whether a sector found is also compared with the later records of its
+    // ID on its track (its marks' copies); on at start. Only evidence reads
+    // them, and the scan walks the rest of the track for every chunk.
+    void CountCopiesToo(bool count) { count_copies = count; }
+
     // Places at most `limit` bytes of sector (c, h, r, n) of track index t in
     // `dest`; returns how many, 0 when the sector cannot be found.
     std::size_t ReadSector(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t limit);
@@ -191,6 +196,7 @@ private:
     int image_count = 0;
     int first_sector = 1;
     int last_sector = 16;
+    bool count_copies = true;
     std::uint64_t image_offsets[kMaxImages] = {};
     // Where the image after the last one indexed would begin.
     std::uint64_t indexed_end = 0;

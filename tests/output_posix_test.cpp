@@ -149,6 +149,30 @@ TEST(OutputsPosix, EverySignalThatEndsTheRunRemovesItsTemporaryFiles) {
     }
 }
 
+// A signal as the commit begins, on a disk that says lines on both
+// streams: each stream holds, whole and once, every line said before it,
+// though lines for a file may wait to go out together.
+TEST(OutputsPosix, SignalAtTheCommitLeavesEveryLineSaidBeforeIt) {
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "no build with faults planted in its writes here";
+    }
+    Image image = MakeKnownDisk(KnownDisk::OriginalB);
+    image.Remove(8, 1);  // MUS05 and MUS06 cannot be read: a line on standard error between others
+    const Buffer file = image.Build();
+    Sandbox plain;
+    const RunResult whole = plain.RunOn(file);
+    ASSERT_NE(whole.out, "");
+    ASSERT_NE(whole.err, "");
+    for (const char* plan : {"open:1:SIGTERM", "open:1:SIGINT>", "fdatasync:1:SIGHUP"}) {
+        SCOPED_TRACE(plan);
+        Sandbox box;
+        const RunResult run = box.RunWithFaults(plan, {Utf8(box.WriteImage(file))});
+        EXPECT_NE(run.signal, 0);
+        EXPECT_EQ(run.out, whole.out);
+        EXPECT_EQ(run.err, whole.err);
+    }
+}
+
 // The folder flush: reported with the folder and its reason whenever it
 // fails, except where the folder cannot be flushed itself (no read
 // permission, or a file system that flushes no folders): the whole file

@@ -20,10 +20,26 @@ Piece Clip(const Piece& piece, std::size_t from, std::size_t to) {
     return part;
 }
 
+// The piece chunk `chunk` of `run` makes where the run's byte `skip`
+// landed at `from` and `done` bytes of the run came before the chunk.
+Piece PieceOf(const D88Reader::ChunkRead& chunk, std::size_t from, std::size_t skip, std::size_t done) {
+    // Byte x of the run lands at from + max(x, skip) - skip: the bytes before
+    // `skip` are not placed. (Unsigned arithmetic wraps and unwraps exactly.)
+    const std::size_t base = from - skip;
+    return {.from = base + std::max(done, skip),
+            .to = base + std::max(done + chunk.size, skip),
+            .held_to = base + std::max(done + chunk.held, skip),
+            .sector_from = std::max(done, skip) - done,
+            .at = chunk.at,
+            .end = chunk.end,
+            .marks = chunk.marks};
+}
+
 // Bytes [from, to) of the assembly area have just been written by `run`,
 // whose byte `skip` landed at `from`: each of its chunks is a piece there
 // now, in place of what was. Done in place: only the pieces after the write
-// move, and the record's unused room is never touched.
+// move, each piece is written once, and the record's unused room is never
+// touched.
 void Overwritten(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, std::size_t skip) {
     std::size_t first = 0;  // the first piece that ends after `from`
     while (first < map.count && map.pieces[first].to <= from) {
@@ -33,41 +49,43 @@ void Overwritten(Pieces& map, std::size_t from, std::size_t to, const RunRead& r
     while (end < map.count && map.pieces[end].from < to) {
         ++end;
     }
-    Piece placed[D88Reader::kMaxRunChunks + 2];
-    std::size_t count = 0;
-    if (first < end && map.pieces[first].from < from) {
-        placed[count++] = Clip(map.pieces[first], 0, from);
-    }
-    std::size_t done = 0;  // where in the run each chunk begins
+    // What is left of the pieces the write begins and ends inside, taken
+    // before the pieces after them move.
+    const bool head = first < end && map.pieces[first].from < from;
+    const bool tail = first < end && map.pieces[end - 1].to > to;
+    const Piece before = head ? Clip(map.pieces[first], 0, from) : Piece{};
+    const Piece after = tail ? Clip(map.pieces[end - 1], to, map.pieces[end - 1].to) : Piece{};
+    std::size_t placed = 0;  // the run's chunks that land in [from, to)
+    std::size_t done = 0;
     for (std::size_t i = 0; i < run.count; ++i) {
-        const D88Reader::ChunkRead& chunk = run.chunks[i];
-        const auto at = [&](std::size_t in_run) { return from + std::max(in_run, skip) - skip; };
-        const Piece whole = {.from = at(done),
-                             .to = at(done + chunk.size),
-                             .held_to = at(done + chunk.held),
-                             .sector_from = std::max(done, skip) - done,
-                             .at = chunk.at,
-                             .end = chunk.end,
-                             .marks = chunk.marks};
-        const Piece part = Clip(whole, from, to);
-        if (part.from < part.to) {
-            placed[count++] = part;
-        }
-        done += chunk.size;
+        const Piece whole = PieceOf(run.chunks[i], from, skip, done);
+        placed += std::max(whole.from, from) < std::min(whole.to, to) ? 1U : 0U;
+        done += run.chunks[i].size;
     }
-    if (first < end && map.pieces[end - 1].to > to) {
-        placed[count++] = Clip(map.pieces[end - 1], to, map.pieces[end - 1].to);
-    }
-    const std::size_t tail = map.count - end;
     const std::size_t room = kMaxPieces - first;  // always enough: see kMaxPieces
-    count = std::min(count, room);
-    const std::size_t kept_tail = std::min(tail, room - count);
+    const std::size_t count = std::min((head ? 1U : 0U) + placed + (tail ? 1U : 0U), room);
+    const std::size_t kept_tail = std::min(map.count - end, room - count);
     if (first + count > end) {
         std::copy_backward(map.pieces + end, map.pieces + end + kept_tail, map.pieces + first + count + kept_tail);
     } else {
         std::copy(map.pieces + end, map.pieces + end + kept_tail, map.pieces + first + count);
     }
-    std::copy_n(placed, count, map.pieces + first);
+    Piece* next = map.pieces + first;
+    Piece* const last = next + count;
+    if (head && next < last) {
+        *next++ = before;
+    }
+    done = 0;
+    for (std::size_t i = 0; i < run.count && next < last; ++i) {
+        const Piece part = Clip(PieceOf(run.chunks[i], from, skip, done), from, to);
+        if (part.from < part.to) {
+            *next++ = part;
+        }
+        done += run.chunks[i].size;
+    }
+    if (tail && next < last) {
+        *next++ = after;
+    }
     map.count = first + count + kept_tail;
 }
 
@@ -217,10 +235,12 @@ bool NothingOwn(const Workspace& workspace, RunEvents& events, const RecipeRun& 
 
 // Cuts the slice as a file: the `cutting` line, where its bytes came from,
 // and the copy kept.
-void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice) {
+void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice, std::size_t own) {
     events.On(ev::Cutting{.name = slice.name, .bytes = {workspace.assembly + slice.offset, slice.length}});
     ReportPieces(workspace.pieces, events, slice, run.usual_status);
-    ReportZeros(workspace.pieces, events, slice);
+    if (own < slice.length) {
+        ReportZeros(workspace.pieces, events, slice);
+    }
 }
 
 bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
@@ -236,7 +256,7 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
     if (NothingOwn(workspace, events, run, slice, own)) {
         return false;
     }
-    Cut(workspace, events, run, slice);
+    Cut(workspace, events, run, slice, own);
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
@@ -266,7 +286,7 @@ bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
-    Cut(workspace, events, run, slice);
+    Cut(workspace, events, run, slice, own);
     const bool whole = own == slice.length;
     Keep(workspace, events, slice, run.image, !whole);  // put in place when the run ends
     return true;
@@ -289,6 +309,7 @@ bool RunStep(Workspace& workspace, RunEvents& events, const RecipeRun& run, cons
 bool RunRecipe(Workspace& workspace, RunEvents& events, const RecipeRun& run) {
     // Every recipe places all it writes out: nothing of an earlier image's is told as this one's.
     workspace.pieces.count = 0;
+    workspace.reader.CountCopiesToo(events.WantsEvidence());
     bool all_done = true;
     for (const Step& step : run.recipe) {
         all_done = RunStep(workspace, events, run, step) && all_done;

@@ -93,6 +93,7 @@ void ConsoleEvents::On(const Event& event) {
                    [](const ev::FolderNotFlushed& e) { Say(e); },
                    // The same words as a file that cannot be opened.
                    [](const ev::InputFailed&) { Complain(msg::kCannotOpen); },
+                   [](const ev::Finished&) { terminal::WriteHeldLines(); },
                    [](const auto&) {},
                },
                event);

@@ -1,6 +1,7 @@
-// Printing the tool's messages. Each line goes out in one write as soon as
-// it is said, so that the two streams keep their order when they share a
-// file or a pipe.
+// Printing the tool's messages. A line for a terminal goes out in one write
+// as soon as it is said; lines for a file or a pipe may go out together,
+// never past a line of the other stream, so that the two keep their order
+// when they share a file or a pipe. All are out when the run ends.
 #pragma once
 
 #include "tool/console/messages.h"

@@ -29,8 +29,13 @@ Sinks LookAtStreams();
 inline constexpr std::size_t kMaxLinePieces = 5;
 
 // Writes the pieces (at most kMaxLinePieces of them), Shift_JIS or (for a
-// UTF-8 terminal) UTF-8, as one line in one write.
+// UTF-8 terminal) UTF-8, as one line in one write; where a platform holds
+// lines for a file or a pipe, with the others held.
 void WriteLine(Stream stream, Sink sink, std::span<const std::string_view> pieces);
+
+// Writes every line held, in the order said. Called when the run ends, and
+// before a signal ends it: async-signal-safe.
+void WriteHeldLines();
 
 // The Windows build alone has these, for its drop loop: a program elsewhere
 // never has a window of its own.

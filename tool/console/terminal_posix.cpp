@@ -2,6 +2,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -13,39 +15,37 @@ namespace terminal {
 
 namespace {
 
+// Lines held for a file or a pipe, at most: more than a run of 64 images
+// says on one stream between two lines on the other.
+constexpr std::size_t kHeldRoom = 4096;
+
 int Descriptor(Stream stream) {
     return stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO;
 }
 
-}  // namespace
+// Whether a stream's lines are held and written together: it is not a
+// terminal, where a person reads each line as it comes.
+bool held_out = false;
+bool held_err = false;
 
-// A terminal shows the user's locale's characters; a file or a pipe keeps
-// the bytes as they are, for whatever reads them.
-Sinks LookAtStreams() {
-    // A closed pipe or terminal then fails its writes, which cost nothing
-    // but the lines, rather than ending the run mid-file.
-    std::signal(SIGPIPE, SIG_IGN);
-    const bool out_terminal = isatty(Descriptor(Stream::Out)) == 1;
-    const bool err_terminal = isatty(Descriptor(Stream::Err)) == 1;
-    if (!out_terminal && !err_terminal) {
-        return {};  // the locale matters to a terminal alone, and costs a run more than its work
-    }
-    std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    const auto sink = [utf8](bool shown) { return utf8 && shown ? Sink::Utf8Terminal : Sink::Bytes; };
-    return {.out = sink(out_terminal), .err = sink(err_terminal)};
+// The lines held, all for one descriptor. The size and the descriptor are
+// what a signal handler may read while the run adds a line: the bytes
+// below the size are complete lines.
+char held[kHeldRoom];
+std::atomic<std::size_t> held_size{0};
+std::atomic<int> held_fd{STDOUT_FILENO};
+static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "a signal handler reads them");
+
+bool Held(Stream stream) {
+    return stream == Stream::Out ? held_out : held_err;
 }
 
-// One writev; a terminal may take less at a time, so the rest follows.
-void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
-    iovec parts[kMaxLinePieces] = {};
-    int count = 0;
-    for (std::string_view piece : pieces.first(pieces.size() < kMaxLinePieces ? pieces.size() : kMaxLinePieces)) {
-        parts[count++] = {.iov_base = const_cast<char*>(piece.data()), .iov_len = piece.size()};
-    }
-    iovec* next = parts;
+// Every byte of `parts`; a terminal or a pipe may take less at a time, so
+// the rest follows. Async-signal-safe.
+void WriteAll(int fd, iovec* next, int count) {
     while (count > 0) {
-        const ssize_t written = writev(Descriptor(stream), next, count);
+        const ssize_t written = writev(fd, next, count);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -63,6 +63,78 @@ void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> p
             next->iov_len -= left;
         }
     }
+}
+
+void WriteDirectly(int fd, std::span<const std::string_view> pieces) {
+    iovec parts[kMaxLinePieces] = {};
+    int count = 0;
+    for (std::string_view piece : pieces.first(pieces.size() < kMaxLinePieces ? pieces.size() : kMaxLinePieces)) {
+        parts[count++] = {.iov_base = const_cast<char*>(piece.data()), .iov_len = piece.size()};
+    }
+    WriteAll(fd, parts, count);
+}
+
+}  // namespace
+
+// A terminal shows the user's locale's characters; a file or a pipe keeps
+// the bytes as they are, for whatever reads them.
+Sinks LookAtStreams() {
+    // A closed pipe or terminal then fails its writes, which cost nothing
+    // but the lines, rather than ending the run mid-file.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
+    const bool out_terminal = isatty(Descriptor(Stream::Out)) == 1;
+    const bool err_terminal = isatty(Descriptor(Stream::Err)) == 1;
+    held_out = !out_terminal;
+    held_err = !err_terminal;
+    if (!out_terminal && !err_terminal) {
+        return {};  // the locale matters to a terminal alone, and costs a run more than its work
+    }
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const auto sink = [utf8](bool shown) { return utf8 && shown ? Sink::Utf8Terminal : Sink::Bytes; };
+    return {.out = sink(out_terminal), .err = sink(err_terminal)};
+}
+
+// With every signal held off, so that a handler never writes them a second time.
+void WriteHeldLines() {
+    if (held_size.load() == 0) {
+        return;
+    }
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    iovec part = {.iov_base = held, .iov_len = held_size.load()};
+    WriteAll(held_fd.load(), &part, 1);
+    held_size.store(0);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// To a terminal at once, in one writev. A file's or a pipe's lines wait
+// with the others until a line for the other stream comes, the room is
+// full or the run ends, so that both streams keep their order in one file.
+void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
+    const int fd = Descriptor(stream);
+    std::size_t length = 0;
+    for (std::string_view piece : pieces) {
+        length += piece.size();
+    }
+    if (held_size.load() > 0 && (!Held(stream) || held_fd.load() != fd || held_size.load() + length > kHeldRoom)) {
+        WriteHeldLines();
+    }
+    if (!Held(stream) || length > kHeldRoom) {
+        WriteDirectly(fd, pieces);
+        return;
+    }
+    const std::size_t at = held_size.load();
+    char* end = held + at;
+    for (std::string_view piece : pieces) {
+        end = std::copy(piece.begin(), piece.end(), end);
+    }
+    held_fd.store(fd);
+    held_size.store(at + length);  // the line is complete before the handler can see it
 }
 
 }  // namespace terminal

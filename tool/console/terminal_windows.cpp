@@ -105,6 +105,9 @@ void WritePieces(HANDLE file, std::span<const std::string_view> pieces) {
 
 }  // namespace
 
+// Every line has gone out as it was said.
+void WriteHeldLines() {}
+
 Sinks LookAtStreams() {
     const auto sink = [](Stream stream) { return IsConsole(Handle(stream)) ? Sink::WindowsConsole : Sink::Bytes; };
     const Sinks sinks = {.out = sink(Stream::Out), .err = sink(Stream::Err)};

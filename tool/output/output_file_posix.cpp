@@ -14,6 +14,7 @@
 #include <ctime>
 #include <span>
 
+#include "tool/console/terminal.h"
 #include "tool/output/output_file.h"
 
 namespace {
@@ -89,6 +90,7 @@ void RemoveTemporaryFiles() {
 // core where the signal's default gives one.
 void EndBy(int signal_number) {
     RemoveTemporaryFiles();
+    terminal::WriteHeldLines();  // every line said before the signal
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
