@@ -606,6 +606,40 @@ TEST(OwnWindow, DroppedFilesAreCutInTurnAndSummedUpAtTheEnd) {
     EXPECT_TRUE(ListFiles(box.Work()).empty());
 }
 
+// A file dropped from a drive's root is cut into that root: the folder's
+// path keeps the separator that makes it the root, not the drive's own
+// current folder.
+TEST(OwnWindow, FileDroppedFromADrivesRootIsCutThere) {
+    const std::optional<fs::path> root = platform::WritableDriveRoot();
+    if (!root) {
+        GTEST_SKIP() << "this platform has no drives";
+    }
+    Sandbox box;
+    const fs::path dropped = *root / "d88cut-root-drop.d88";
+    const Image disk_a = MakeKnownDisk(KnownDisk::OriginalA, 5);
+    WriteFile(dropped, disk_a.Build());
+    const std::optional<platform::Screen> screen =
+        platform::RunInOwnConsole(box.LaunchOf({Utf8(dropped)}), kPrompt, *root);
+    const Files expected = ExpectedFiles(KnownDisk::OriginalA, disk_a);
+    Files found;
+    for (auto& [name, bytes] : ListFiles(*root)) {
+        if (expected.count(name) != 0) {
+            found[name] = bytes;
+            fs::remove(*root / name);
+        }
+    }
+    fs::remove(dropped);
+    if (!screen) {
+        GTEST_SKIP() << "this platform has no consoles";
+    }
+    EXPECT_EQ(screen->status, 0);
+    EXPECT_TRUE(screen->shown.starts_with(
+        OnScreen(Heading("d88cut-root-drop.d88", *root) + CutLines("[Original] Disk A", kDiskAFiles))))
+        << screen->shown;
+    EXPECT_TRUE(SameFiles(found, expected));
+    EXPECT_TRUE(ListFiles(box.Work()).empty());
+}
+
 // A zip, a folder, a file that is no D88 file at all, or a download cut
 // short, each dropped alone: the console's own lines as they are, then the
 // window's one line for what it is.

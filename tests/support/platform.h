@@ -78,6 +78,10 @@ bool CanSendStdoutTo(Stdout kind);
 // elsewhere the directory decides and the file's bits are kept.
 bool ReadOnlyFileIsKept();
 
+// A drive's root that a test may write into (the wine prefix's own C:),
+// where the platform has drives; std::nullopt elsewhere.
+std::optional<std::filesystem::path> WritableDriveRoot();
+
 // Holds the file open, sharing neither writes nor deletion, for as long as
 // the returned object lives; null where no such hold exists.
 std::shared_ptr<void> HoldOpen(const std::filesystem::path& path);

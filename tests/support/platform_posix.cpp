@@ -220,6 +220,10 @@ bool ReadOnlyFileIsKept() {
     return false;
 }
 
+std::optional<fs::path> WritableDriveRoot() {
+    return std::nullopt;
+}
+
 std::shared_ptr<void> HoldOpen(const fs::path& /*path*/) {
     return nullptr;
 }

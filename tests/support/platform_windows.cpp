@@ -343,6 +343,10 @@ bool ReadOnlyFileIsKept() {
     return true;
 }
 
+std::optional<fs::path> WritableDriveRoot() {
+    return fs::path(L"C:\\");
+}
+
 std::shared_ptr<void> HoldOpen(const fs::path& path) {
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
