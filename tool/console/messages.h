@@ -89,12 +89,10 @@ inline constexpr Text kFolderNotFlushed = {
 };
 
 // Why a name could not be written, as the reason in the two lines above.
+// The window of the program's own has their English, beside its own texts.
 struct WriteReason {
     WriteError why;
     Text text;
-    // The same in English, for the window of the program's own, which
-    // shows each text in both languages.
-    std::string_view english;
 };
 
 // clang-format off
@@ -102,77 +100,63 @@ inline constexpr WriteReason kWriteReasons[] = {
     // ディスクがいっぱいです (the disk is full)
     {.why = WriteError::DiskFull, .text = {
         .sjis = "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7",
-        .utf8 = "ディスクがいっぱいです"},
-     .english = "the disk is full"},
+        .utf8 = "ディスクがいっぱいです"}},
     // 書き込みが許可されていません (writing is not permitted: no permission, or a read-only file)
     {.why = WriteError::NotPermitted, .text = {
         .sjis = "\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x82\xaa\x8b\x96\x89\xc2\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
                 "\x82\xb9\x82\xf1",
-        .utf8 = "書き込みが許可されていません"},
-     .english = "writing is not permitted"},
+        .utf8 = "書き込みが許可されていません"}},
     // フォルダーなどファイルでないものがあります (a folder or something else that is not a file is there)
     {.why = WriteError::NotAFile, .text = {
         .sjis = "\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xc8\x82\xc7\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xc8"
                 "\x82\xa2\x82\xe0\x82\xcc\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
-        .utf8 = "フォルダーなどファイルでないものがあります"},
-     .english = "a folder or something else that is not a file is there"},
+        .utf8 = "フォルダーなどファイルでないものがあります"}},
     // ほかのプログラムが使用中です (another program is using it)
     {.why = WriteError::InUse, .text = {
         .sjis = "\x82\xd9\x82\xa9\x82\xcc\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xaa\x8e\x67\x97\x70\x92\x86"
                 "\x82\xc5\x82\xb7",
-        .utf8 = "ほかのプログラムが使用中です"},
-     .english = "another program is using it"},
+        .utf8 = "ほかのプログラムが使用中です"}},
     // 読み取り専用のドライブです (the drive is read-only)
     {.why = WriteError::ReadOnlyFileSystem, .text = {
         .sjis = "\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70\x82\xcc\x83\x68\x83\x89\x83\x43\x83\x75\x82\xc5"
                 "\x82\xb7",
-        .utf8 = "読み取り専用のドライブです"},
-     .english = "the drive is read-only"},
+        .utf8 = "読み取り専用のドライブです"}},
     // パスが長すぎます (the path is too long)
     {.why = WriteError::NameTooLong, .text = {
         .sjis = "\x83\x70\x83\x58\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7",
-        .utf8 = "パスが長すぎます"},
-     .english = "the path is too long"},
+        .utf8 = "パスが長すぎます"}},
     // 読み込み中の D88 ファイルです (it is the D88 file being read)
     {.why = WriteError::SameAsInput, .text = {
         .sjis = "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x82\xcc D88 \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc5\x82\xb7",
-        .utf8 = "読み込み中の D88 ファイルです"},
-     .english = "it is the D88 file being read"},
+        .utf8 = "読み込み中の D88 ファイルです"}},
     // 入出力エラーです (an input/output error occurred)
     {.why = WriteError::InputOutput, .text = {
         .sjis = "\x93\xfc\x8f\x6f\x97\xcd\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7",
-        .utf8 = "入出力エラーです"},
-     .english = "an input/output error occurred"},
+        .utf8 = "入出力エラーです"}},
     // フォルダーがありません (the folder is not there)
     {.why = WriteError::NoFolder, .text = {
         .sjis = "\x83\x74\x83\x48\x83\x8b\x83\x5f\x81\x5b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",
-        .utf8 = "フォルダーがありません"},
-     .english = "the folder is not there"},
+        .utf8 = "フォルダーがありません"}},
     // ファイルが大きすぎます (the file is too large)
     {.why = WriteError::TooLarge, .text = {
         .sjis = "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xdc\x82\xb7",
-        .utf8 = "ファイルが大きすぎます"},
-     .english = "the file is too large"},
+        .utf8 = "ファイルが大きすぎます"}},
     // いまは使用できません (it cannot be used now)
     {.why = WriteError::Unavailable, .text = {
         .sjis = "\x82\xa2\x82\xdc\x82\xcd\x8e\x67\x97\x70\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1",
-        .utf8 = "いまは使用できません"},
-     .english = "it cannot be used now"},
+        .utf8 = "いまは使用できません"}},
     // 装置がありません (the device is not there)
     {.why = WriteError::NoDevice, .text = {
         .sjis = "\x91\x95\x92\x75\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1",
-        .utf8 = "装置がありません"},
-     .english = "the device is not there"},
+        .utf8 = "装置がありません"}},
     // 接続が切れました (the connection was lost)
     {.why = WriteError::Disconnected, .text = {
         .sjis = "\x90\xda\x91\xb1\x82\xaa\x90\xd8\x82\xea\x82\xdc\x82\xb5\x82\xbd",
-        .utf8 = "接続が切れました"},
-     .english = "the connection was lost"},
+        .utf8 = "接続が切れました"}},
     // エラー %s (error N: %s is the system's own error number)
     {.why = WriteError::Other, .text = {
         .sjis = "\x83\x47\x83\x89\x81\x5b %s",
-        .utf8 = "エラー %s"},
-     .english = "error %s"},
+        .utf8 = "エラー %s"}},
 };
 // clang-format on
 

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "tool/events.h"
+
 namespace wtext {
 
 struct Text {
@@ -168,5 +170,41 @@ inline constexpr Text kDropHint = {.japanese = "D88 ファイルを d88cut.exe �
                                    .english = "Drop a D88 file onto d88cut.exe."};
 // Last; the window stays open until Enter.
 inline constexpr Text kPressEnter = {.japanese = "Enter キーを押すと閉じます。", .english = "Press Enter to close."};
+
+// Why a name could not be written, in English, beside the console's own
+// Japanese reason; "%s" in the last is the system's error number.
+constexpr std::string_view EnglishReason(WriteError why) {
+    switch (why) {
+    case WriteError::DiskFull:
+        return "the disk is full";
+    case WriteError::NotPermitted:
+        return "writing is not permitted";
+    case WriteError::NotAFile:
+        return "a folder or something else that is not a file is there";
+    case WriteError::InUse:
+        return "another program is using it";
+    case WriteError::ReadOnlyFileSystem:
+        return "the drive is read-only";
+    case WriteError::NameTooLong:
+        return "the path is too long";
+    case WriteError::SameAsInput:
+        return "it is the D88 file being read";
+    case WriteError::InputOutput:
+        return "an input/output error occurred";
+    case WriteError::NoFolder:
+        return "the folder is not there";
+    case WriteError::TooLarge:
+        return "the file is too large";
+    case WriteError::Unavailable:
+        return "it cannot be used now";
+    case WriteError::NoDevice:
+        return "the device is not there";
+    case WriteError::Disconnected:
+        return "the connection was lost";
+    case WriteError::Other:
+        break;
+    }
+    return "error %s";
+}
 
 }  // namespace wtext

@@ -449,7 +449,7 @@ void ShowNotWritten(WindowLines& lines, const FileNote& note) {
     const Number code(note.failure.code);
     const std::string_view code_value[] = {code.View()};
     // The reason as the console words it, in the window's form.
-    const wtext::Text words = {.japanese = reason.text.utf8, .english = reason.english};
+    const wtext::Text words = {.japanese = reason.text.utf8, .english = wtext::EnglishReason(note.failure.why)};
     const Part parts[] = {{.text = &wtext::kNotWrittenFile, .values = name}, {.text = &words, .values = code_value}};
     ShowParts(lines, parts);
 }
