@@ -76,18 +76,13 @@ const Report = (() => {
             current.pieces.push(event);
           }
           break;
-        case 'leftAsZeros': {
-          // Of the file just cut, or the name just not written. Ranges that
-          // meet, for the same reason, are told as one.
-          const zeros = current?.name === event.name ? current.zeros : undefined;
-          const before = zeros?.at(-1);
-          if (before !== undefined && before.to === event.from && before.why === event.why) {
-            before.to = event.to;
-          } else {
-            zeros?.push({ from: event.from, to: event.to, why: event.why });
+        case 'leftAsZeros':
+          // Of the file just cut, or the name just not written; the core has
+          // already made ranges that meet for one reason one.
+          if (current?.name === event.name) {
+            current.zeros.push({ from: event.from, to: event.to, why: event.why });
           }
           break;
-        }
         case 'notWritten':
           current = { name: event.name, why: null, pieces: [], zeros: [] };
           disk?.notWritten.push(current);

@@ -37,13 +37,13 @@ const plain = (value) => JSON.parse(JSON.stringify(value));
 const zerosOf = (report) => plain(report.disks.map((disk) => disk.files.map((f) => `${f.name}:${f.zeros.map((z) => `${z.from}-${z.to}`)}`)));
 const summaryOf = (report) => plain(Report.summary(report).map((s) => s.key));
 
-test('a zero range is told of the file it names, not of the one cut next or before, and ranges that meet as one unless their reasons differ', () => {
+test('a zero range is told of the file it names, not of the one cut next or before, each as the core sent it', () => {
   const report = Report.of([
     examined(0, 'Backup', 'A'),
     cut('DRIVER', 4096), kept('DRIVER'),
     { type: 'runFellShort', why: 'sectorMissing' },
     cut('MUS00', 1792), kept('MUS00'), cut('MUS01', 1792), kept('MUS01'),
-    cut('MUS02', 1536), zeros('MUS02', 1024, 1152), zeros('MUS02', 1152, 1280), kept('MUS02'),
+    cut('MUS02', 1536), zeros('MUS02', 1024, 1280), kept('MUS02'),
     cut('MUS03', 2048), zeros('MUS03', 0, 512, 'sectorShort'), zeros('MUS03', 512, 2048), kept('MUS03'),
     finished(2),
   ], D88);
