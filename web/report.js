@@ -12,7 +12,7 @@ const Report = (() => {
 
   function of(events, input) {
     const report = {
-      // {image, format, disk, files: [{name, bytes, zeros, pieces, unwritten, disk}], notWritten: [{name, why}]}
+      // {image, format, disk, files: [{name, bytes, zeros, pieces, disk}], notWritten: [{name, why}]}
       disks: [],
       examined: 0,
       unsupportedImage: null,
@@ -64,7 +64,7 @@ const Report = (() => {
           report.disks.find((d) => d.image === event.image)?.tracks.set(event.track, event.sectors);
           break;
         case 'cutting': {
-          const file = { name: event.name, bytes: event.bytes, zeros: [], pieces: [], unwritten: null, disk };
+          const file = { name: event.name, bytes: event.bytes, zeros: [], pieces: [], disk };
           disk?.files.push(file);
           lastCut.set(event.name, file);
           current = file;
@@ -87,14 +87,6 @@ const Report = (() => {
           current = { name: event.name, why: null, pieces: [], zeros: [] };
           disk?.notWritten.push(current);
           break;
-        case 'cannotWrite': {
-          const file = lastCut.get(event.name);
-          if (file !== undefined) {
-            file.unwritten = event.why;
-          }
-          disk?.notWritten.push({ name: event.name, why: event.why });
-          break;
-        }
         case 'kept': {
           // Where the core names the image whose copy stands, that one;
           // otherwise the last cut.

@@ -162,7 +162,7 @@
   }
 
   function diskPart(disk, run, standing) {
-    const items = disk.files.filter((file) => file.unwritten === null).map((file) => element('li', {
+    const items = disk.files.map((file) => element('li', {
       'data-name': file.name,
       'data-zeros': file.zeros.map((part) => `${part.from}-${part.to}`).join(' '),
     }, element('a', { href: file.url, download: file.name,
@@ -174,9 +174,7 @@
     for (const missing of disk.notWritten) {
       items.push(element('li', { className: 'not-written', 'data-name': missing.name },
                          element('span', { className: 'name' }, missing.name), ' ',
-                         element('span', { className: 'what problem' },
-                                 missing.why === null ? say('notWritten') :
-                                   say('cannotWrite', Words.writeWhy(missing.why)))));
+                         element('span', { className: 'what problem' }, say('notWritten'))));
     }
     const heading = say('diskHeading', disk.image + 1, disk.format, disk.disk);
     return element('section', { className: 'disk', 'data-image': String(disk.image) },

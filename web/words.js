@@ -118,17 +118,6 @@ const Words = (() => {
       'is the one in the zip',
     earlierStands: (image) => `an earlier copy with no zeros, from image${NBSP}${image}, is the one in the zip, as this one has zeros`,
     notWritten: 'not written: nothing of it could be read',
-    cannotWrite: (why) => `could not be written: ${why}`,
-    writeWhy: {
-      diskFull: 'the disk is full',
-      notPermitted: 'not permitted',
-      notAFile: 'something other than a file stands at its name',
-      inUse: 'another program holds it open',
-      readOnlyFileSystem: 'the file system takes no writes',
-      nameTooLong: 'the name is too long',
-      sameAsInput: 'it is the file being read',
-      other: 'an error of the system',
-    },
     list: (items) => new Intl.ListFormat('en', { type: 'conjunction' }).format(items),
 
     // The picture of each disk.
@@ -185,7 +174,6 @@ const Words = (() => {
         `unsupported disk format: image ${e.image + 1} has no usable track 2`),
       runFellShort: 'looks like the wrong disk image: sectors are missing or short',
       cutting: (e) => `cutting the file ${e.name}`,
-      cannotWrite: (e) => `cannot write ${e.name}`,
       // The tool says a read that failed part way in the words for a file it cannot open.
       inputFailed: 'cannot open the file: it could not be read to its end',
     },
@@ -276,17 +264,6 @@ const Words = (() => {
     laterStands: (image, d88) => `ZIP に入っているのは、後の${d88 === null ? '' : `「${d88}」の`}イメージ${NBSP}${image} のものです`,
     earlierStands: (image) => `このファイルには 0 で埋めた部分があるため、ZIP に入っているのは、前のイメージ${NBSP}${image} の欠けのないものです`,
     notWritten: '書き出していません：何も読めませんでした',
-    cannotWrite: (why) => `書き出せませんでした：${why}`,
-    writeWhy: {
-      diskFull: 'ディスクがいっぱいです',
-      notPermitted: '許可されていません',
-      notAFile: 'その名前にファイル以外のものがあります',
-      inUse: 'ほかのプログラムが開いています',
-      readOnlyFileSystem: 'ファイルシステムが書き込みを受け付けません',
-      nameTooLong: '名前が長すぎます',
-      sameAsInput: '読んでいるファイルそのものです',
-      other: 'システムのエラーです',
-    },
     list: (items) => items.join('、'),
 
     pictureCaption: (image, format, disk) => `イメージ${NBSP}${image}（${format} 形式のディスク${NBSP}${disk}）のトラックと` +
@@ -404,7 +381,6 @@ const Words = (() => {
     preferred,
     say,
     meaning,
-    writeWhy: (why) => TABLES[language].writeWhy[why] || TABLES[language].writeWhy.other,
     marks: marksOf,
     list: (items) => TABLES[language].list(items),
     // A cell of a disk's picture, in words: which sector, its size, the

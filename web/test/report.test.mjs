@@ -68,12 +68,11 @@ test('a whole run is whole, and a run of several disks keeps each disk\'s own fi
 test('files not written are told with their disk, and a later disk\'s copy stands', () => {
   const report = Report.of([
     examined(0, 'Original', 'B'), cut('MUS05', 256), kept('MUS05'),
-    examined(1, 'Backup', 'B'), { type: 'notWritten', name: 'MUS05' },
-    cut('MUS06', 3584), { type: 'cannotWrite', name: 'MUS06', why: 'diskFull', code: 28 },
+    examined(1, 'Backup', 'B'), { type: 'notWritten', name: 'MUS05' }, { type: 'notWritten', name: 'MUS06' },
     finished(2),
   ], D88);
   assert.deepEqual(plain(report.disks[1].notWritten.map(({ name, why }) => ({ name, why }))),
-                   [{ name: 'MUS05', why: null }, { name: 'MUS06', why: 'diskFull' }]);
+                   [{ name: 'MUS05', why: null }, { name: 'MUS06', why: null }]);
   assert.equal(report.kept.get('MUS05'), report.disks[0].files[0]);
   assert.equal(report.kept.has('MUS06'), false);
   assert.deepEqual(summaryOf(report), ['notWrittenCount']);
