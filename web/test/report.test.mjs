@@ -223,3 +223,24 @@ test('the zip\'s own records as zipinfo reads them: stored, plain files, dated 1
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test('the picture puts each sector where the track stores it, an absent one by its number, and marks each as it differs', () => {
+  const record = (r, extra = {}) => ({ c: 4, h: 1, r, n: 3, dataSize: 1024, status: 'normal', statusByte: 0,
+    deleted: false, copies: 1, copiesDiffer: false, ...extra });
+  const piece = (track, r, end, extra = {}) => ({ ...record(r, extra), track, end, from: 0, to: 1024, held: 1024 });
+  const disk = {
+    tracks: new Map([[9, [record(1), record(2, { copies: 2 }), record(4, { status: 'dataCrcError' }),
+                          record(5, { dataSize: 600 })]]]),
+    files: [{ name: 'MUS01', pieces: [piece(9, 2, 'whole'), piece(9, 3, 'absent'), piece(9, 4, 'whole'),
+                                      piece(10, 1, 'short')] }],
+    notWritten: [],
+  };
+  const rows = plain(Report.picture(disk).map(({ track, cells }) => ({
+    track, cells: cells.map((c) => [c.r, c.absent, c.short, c.marked, c.twice, c.fed.length]) })));
+  assert.deepEqual(rows, [
+    { track: 9, cells: [[1, false, false, false, false, 0], [2, false, false, false, true, 1],
+                        [3, true, false, false, false, 1], [4, false, false, true, false, 1],
+                        [5, false, true, false, false, 0]] },
+    { track: 10, cells: [[1, false, true, false, false, 1]] },
+  ]);
+});
