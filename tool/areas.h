@@ -35,7 +35,7 @@ inline constexpr std::size_t kMaxPieces = 64;
 // only the pieces with zeros are kept, which is all that the file's zero
 // ranges and own bytes are told from.
 struct Pieces {
-    Piece pieces[kMaxPieces];
     std::size_t count;
     bool whole_too;  // the pieces whose bytes all arrived are kept as well
+    Piece pieces[kMaxPieces];
 };

@@ -176,20 +176,23 @@ inline constexpr Recipe kAllRecipes[] = {kOriginalA, kOriginalB, kBackupA, kBack
 inline constexpr std::size_t kRoomsPerName = 2;
 
 // Where each name's rooms lie in the run's room for kept files, each with
-// room for the name's longest file: every name's two, back to back.
+// room for the name's longest file: every name's first room back to back,
+// then every name's second, which only a name cut again comes to use.
 struct KeptLayout {
-    std::size_t at[kFileNameCount] = {};  // the first of the name's rooms; the second follows it
+    std::size_t at[kFileNameCount] = {};  // the name's first room
     std::size_t room[kFileNameCount] = {};
+    std::size_t second = 0;  // how far on from its first room a name's second lies
     std::size_t total = 0;
 };
 
 constexpr KeptLayout LayOutKeptFiles() {
     KeptLayout layout;
     for (std::size_t i = 0; i < kFileNameCount; ++i) {
-        layout.at[i] = layout.total;
+        layout.at[i] = layout.second;
         layout.room[i] = LongestFileOf(kAllRecipes, static_cast<FileName>(i));
-        layout.total += kRoomsPerName * layout.room[i];
+        layout.second += layout.room[i];
     }
+    layout.total = kRoomsPerName * layout.second;
     return layout;
 }
 

@@ -15,7 +15,10 @@ using RunRead = D88Reader::RunRead;
 // lands there is a piece, at the record's end. Nothing placed is ever placed
 // over: a cut has a record of its own, and the recipes check that each copy
 // lands past the ones before it (CopiesLandInOrder).
-void Placed(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, std::size_t skip) {
+void Placed(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, bool whole, std::size_t skip) {
+    if (whole && !map.whole_too) {
+        return;  // no zeros, and no edge that wants to know of the rest
+    }
     // Byte x of the run lands at from + x - skip; bytes [skip, last) of it are placed.
     const std::size_t last = skip + (to - from);
     std::size_t done = 0;  // the run's bytes before the chunk
@@ -161,14 +164,14 @@ bool MayWriteOutput(Workspace& workspace, RunEvents& events, const Slice& slice)
     return true;
 }
 
-// The one of the name's two rooms that does not hold the copy standing:
-// where its next copy is put, so that the standing one stays whole until a
-// new one stands in its place.
-std::uint8_t* SpareRoom(Workspace& workspace, FileName name) {
+// Where the name's next copy goes in the room for kept files: the one of
+// its two rooms that does not hold the copy standing, so that the standing
+// one stays whole until a new one stands in its place.
+std::size_t SpareRoomAt(const Workspace& workspace, FileName name) {
     const std::size_t slot = IndexOf(name);
-    std::uint8_t* const first = workspace.kept_bytes + kKeptLayout.at[slot];
+    const std::size_t first = kKeptLayout.at[slot];
     const KeptFile& standing = workspace.kept.files[slot];
-    return standing.kept && standing.bytes == first ? first + kKeptLayout.room[slot] : first;
+    return standing.kept && standing.bytes == workspace.kept_bytes + first ? first + kKeptLayout.second : first;
 }
 
 // Keeps the file, whose bytes lie in its name's spare room, as the file its
@@ -205,7 +208,7 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
     // Only the slice is read, straight into the room it is kept in: no file
     // put together in the assembly area holds what a cut reads
     // (CutsLeaveNothingUsed). Its pieces are told as bytes of the file.
-    std::uint8_t* const bytes = SpareRoom(workspace, step.file);
+    std::uint8_t* const bytes = workspace.kept_bytes + SpareRoomAt(workspace, step.file);
     const RunRead read = ReadStepSectors(workspace, step, bytes, step.offset);
     if (read.FileFailed()) {
         return false;
@@ -213,7 +216,7 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
     const bool whole = ArrivedWhole(events, read);
     Pieces& map = workspace.cut_pieces;
     map.count = 0;
-    Placed(map, 0, step.length, read, step.offset);
+    Placed(map, 0, step.length, read, whole, step.offset);
     const Slice slice = {.file = step.file, .name = TextOf(step.file), .offset = 0, .length = step.length};
     const std::size_t own = OwnBytes(map, slice);
     if (NothingOwn(events, run, map, slice, own)) {
@@ -235,7 +238,7 @@ bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
         return false;
     }
     const bool whole = ArrivedWhole(events, read);
-    Placed(workspace.pieces, step.offset, step.offset + step.length, read, step.from);
+    Placed(workspace.pieces, step.offset, step.offset + step.length, read, whole, step.from);
     return whole;
 }
 
@@ -250,7 +253,7 @@ bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run
         return false;
     }
     // Copied once, into the room it is kept in: the next image's steps reuse the assembly area.
-    std::uint8_t* const bytes = SpareRoom(workspace, step.file);
+    std::uint8_t* const bytes = workspace.kept_bytes + SpareRoomAt(workspace, step.file);
     std::copy_n(workspace.assembly + slice.offset, slice.length, bytes);
     Cut(events, run, workspace.pieces, slice, bytes, own);
     Keep(workspace, events, slice, bytes, run.image, own < slice.length);  // put in place when the run ends
