@@ -2,10 +2,13 @@
 // against byte ranges of the fixture's sectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "fixtures/d88_builder.h"
@@ -14,6 +17,7 @@
 #include "support/expected.h"
 #include "support/platform.h"
 #include "support/sandbox.h"
+#include "tool/recipes.h"
 
 namespace d88test {
 namespace {
@@ -95,6 +99,100 @@ TEST(Extraction, DamagedCopyNeverReplacesAWholeOne) {
     for (const CopyCase& c : CopyCases()) {
         SCOPED_TRACE(c.name);
         ExpectRun(RunOn(c.file), c.expected);
+    }
+}
+
+// Whether the damage leaves zeros in the file `name`.
+bool HasZeros(const DamageCase& c, const std::string& name) {
+    return std::any_of(c.zeros.begin(), c.zeros.end(), [&name](const ZeroBytes& z) { return z.name == name; });
+}
+
+// Whether the damage is a file that ends inside a sector, which only the
+// last image of a file can be.
+bool EndsTheFile(const DamageCase& c) {
+    for (const auto& [t, sectors] : c.Damaged().tracks) {
+        for (const Sector& sector : sectors) {
+            if (sector.data_size && *sector.data_size > sector.data.size()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Copies of one disk in turn, whole or damaged: at each name stands the last
+// copy cut, unless it has zeros and the one before it has none. A copy that
+// does not stand must leave the one that does as it was, however many come
+// after it, and a later whole copy still takes its place.
+TEST(Extraction, CopyThatDoesNotStandLeavesTheStandingOneAsItWas) {
+    // Each copy whole or damaged: a damaged copy over a damaged one, whole
+    // over damaged, whole over whole, two damaged after a whole one, then a
+    // whole one and a damaged one after it, which only the last stands against.
+    const std::vector<bool> damaged_in_turn = {true, true, false, false, true, true, false, true};
+    for (const DamageCase& c : DamageCases()) {
+        if (EndsTheFile(c)) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        Buffer file;
+        Outcome expected;
+        std::map<std::string, bool> standing_has_zeros;
+        std::uint32_t salt = 20;
+        for (const bool is_damaged : damaged_in_turn) {
+            ++salt;
+            const Image image = is_damaged ? c.Damaged(salt) : MakeKnownDisk(c.disk, salt);
+            const Outcome run = is_damaged ? c.Expected(salt) : CleanRun(c.disk, image);
+            file = Concat({file, image.Build()});
+            const Files before = expected.files;
+            expected = Then(expected, run);
+            for (const auto& [name, _] : run.files) {
+                const bool zeros = is_damaged && HasZeros(c, name);
+                const auto standing = standing_has_zeros.find(name);
+                if (zeros && standing != standing_has_zeros.end() && !standing->second) {
+                    expected.files[name] = before.at(name);
+                } else {
+                    standing_has_zeros[name] = zeros;
+                }
+            }
+        }
+        ExpectRun(RunOn(file), expected);
+    }
+}
+
+// The recipes' checks that a cut may read only its slice, and that the
+// record of pieces may only grow at its end, tried on recipes that break them.
+TEST(Extraction, RecipeChecksTellWhereAFileWouldHoldWhatACutLeft) {
+    constexpr SectorAddress kAt = {2, 2, 0, 1, 6};
+    constexpr Step kCut = {
+        .kind = StepKind::CutToFile, .file = FileName::DRIVER, .at = kAt, .offset = 512, .length = 1024};
+    constexpr Step kCopyLow = {.kind = StepKind::CopyToAssembly, .at = kAt, .offset = 0, .from = 0, .length = 1024};
+    constexpr Step kCopyHigh = {.kind = StepKind::CopyToAssembly, .at = kAt, .offset = 1024, .from = 0, .length = 1024};
+    constexpr Step kWrite = {.kind = StepKind::WriteAssembly, .file = FileName::MUS00, .offset = 256, .length = 1536};
+    constexpr Step kWriteHigh = {
+        .kind = StepKind::WriteAssembly, .file = FileName::MUS00, .offset = 1536, .length = 512};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool cuts_leave_nothing_used;
+        bool copies_in_order;
+    };
+    const std::vector<Case> cases = {
+        {"copies, then the write, then a cut", {kCopyLow, kCopyHigh, kWrite, kCut}, true, true},
+        {"a cut before the copies", {kCut, kCopyLow, kCopyHigh, kWrite}, true, true},
+        {"a cut between the copies and the write", {kCopyLow, kCopyHigh, kCut, kWrite}, false, true},
+        {"a cut that ends below the part written", {kCopyLow, kCopyHigh, kCut, kWriteHigh}, true, true},
+        {"a cut after the first copy", {kCopyLow, kCut, kCopyHigh, kWrite}, false, true},
+        {"part of the write placed by nothing", {kCopyLow, kWrite}, false, true},
+        {"the copies the other way round", {kCopyHigh, kCopyLow, kWrite}, true, false},
+        {"one copy over another", {kCopyLow, kCopyLow, kCopyHigh, kWrite}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CutsLeaveNothingUsed(c.steps), c.cuts_leave_nothing_used);
+        EXPECT_EQ(CopiesLandInOrder(c.steps), c.copies_in_order);
+    }
+    for (Recipe recipe : kAllRecipes) {
+        EXPECT_TRUE(CutsLeaveNothingUsed(recipe) && CopiesLandInOrder(recipe));
     }
 }
 

@@ -1,5 +1,6 @@
-// The sizes of the run's areas, and the record of where the assembly
-// area's bytes came from: what the steps and the recipes are built against.
+// The sizes of the run's areas, and the record of where the bytes of the
+// assembly area and of a cut came from: what the steps and the recipes are
+// built against.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,10 @@
 inline constexpr std::size_t kAssemblySize = std::size_t{11} * 1024;
 inline constexpr std::size_t kBootSize = 256;
 
-// Where bytes [from, to) of the assembly area came from: the first ones,
-// up to `held_to`, are the bytes of sector `at` from byte `sector_from` of
-// its data on; the rest are zeros, its chunk having ended as `end`.
+// Where bytes [from, to) of a file's bytes came from (of the assembly
+// area, or of the slice a cut read): the first ones, up to `held_to`, are
+// the bytes of sector `at` from byte `sector_from` of its data on; the rest
+// are zeros, its chunk having ended as `end`.
 struct Piece {
     std::size_t from;
     std::size_t to;
@@ -24,12 +26,16 @@ struct Piece {
     SectorMarks marks;
 };
 
-// Each chunk a recipe reads is one piece, and each write can split one
-// piece in two (the recipes static_assert that there are no more).
+// Each chunk a recipe's copies read is one piece (the recipes static_assert
+// that there are no more, and that each copy lands past the ones before it).
 inline constexpr std::size_t kMaxPieces = 64;
 
-// The pieces the current recipe placed, in order, apart, none empty.
+// The pieces placed, in order, apart, none empty. A piece whose bytes all
+// arrived matters only to an edge that wants the evidence: without one,
+// only the pieces with zeros are kept, which is all that the file's zero
+// ranges and own bytes are told from.
 struct Pieces {
-    Piece pieces[kMaxPieces];
     std::size_t count;
+    bool whole_too;  // the pieces whose bytes all arrived are kept as well
+    Piece pieces[kMaxPieces];
 };

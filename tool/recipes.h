@@ -1,7 +1,7 @@
 // The four built-in recipes, one row a step in the order the steps run.
 // `at` is the first sector of a run: track index t, then C, H, R, N. Order
-// matters: a cut reads into the assembly area from its first byte, over
-// whatever earlier copies placed there.
+// matters: a file put together in the assembly area is written from what
+// the copies before it placed there.
 #pragma once
 
 #include "d88/d88_reader.h"
@@ -66,12 +66,79 @@ inline constexpr Step kBackupB[] = {
 static_assert(FitsAssembly(kOriginalA) && FitsAssembly(kOriginalB) && FitsAssembly(kBackupA) && FitsAssembly(kBackupB),
               "every recipe must stay inside the assembly area");
 
-// How many pieces a recipe can leave in the assembly area: one per chunk it
-// reads, and one more per write, which can split a piece in two.
+// What last placed byte `at` of the assembly area before step `before`,
+// counting each cut as one that read its run there from byte 0 to the end
+// of its slice: a cut, a copy, or nothing.
+enum class Placer { Nothing, Cut, Copy };
+
+constexpr Placer LastPlacerOf(Recipe recipe, std::size_t before, std::size_t at) {
+    Placer last = Placer::Nothing;
+    for (std::size_t i = 0; i < before; ++i) {
+        const Step& step = recipe[i];
+        if (step.kind == StepKind::CutToFile && at < ReadLength(step)) {
+            last = Placer::Cut;
+        } else if (step.kind == StepKind::CopyToAssembly && at >= step.offset && at < step.offset + step.length) {
+            last = Placer::Copy;
+        }
+    }
+    return last;
+}
+
+// Whether every byte that step `write` writes was placed by a copy of the
+// recipe, none by a cut. The placer can change only where an earlier
+// step's bytes begin or end, so those points are all that are looked at.
+constexpr bool PlacedByCopies(Recipe recipe, std::size_t write) {
+    const Step& slice = recipe[write];
+    const std::size_t end = slice.offset + slice.length;
+    if (LastPlacerOf(recipe, write, slice.offset) != Placer::Copy) {
+        return false;
+    }
+    for (std::size_t i = 0; i < write; ++i) {
+        const Step& step = recipe[i];
+        const std::size_t bounds[] = {step.kind == StepKind::CutToFile ? 0 : step.offset,
+                                      step.kind == StepKind::CutToFile ? ReadLength(step) : step.offset + step.length};
+        for (const std::size_t at : bounds) {
+            if (at > slice.offset && at < end && LastPlacerOf(recipe, write, at) != Placer::Copy) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether no file the recipe puts together in the assembly area holds
+// bytes a cut could have left there: a cut then reads only its slice,
+// straight into its name's room, and every file stays as it would be had
+// the cut read its run into the area from byte 0.
+constexpr bool CutsLeaveNothingUsed(Recipe recipe) {
+    for (std::size_t i = 0; i < recipe.size(); ++i) {
+        if (recipe[i].kind == StepKind::WriteAssembly && !PlacedByCopies(recipe, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether each copy lands past every byte the copies before it placed: the
+// record of pieces then only grows at its end, and no byte is placed twice.
+constexpr bool CopiesLandInOrder(Recipe recipe) {
+    std::size_t placed_to = 0;
+    for (const Step& step : recipe) {
+        if (step.kind == StepKind::CopyToAssembly) {
+            if (step.offset < placed_to) {
+                return false;
+            }
+            placed_to = step.offset + step.length;
+        }
+    }
+    return true;
+}
+
+// How many pieces a recipe's copies leave in the assembly area: one per chunk.
 constexpr std::size_t PieceBound(Recipe recipe) {
     std::size_t bound = 0;
     for (const Step& step : recipe) {
-        bound += step.kind == StepKind::WriteAssembly ? 0U : ChunksOf(step) + 1;
+        bound += step.kind == StepKind::CopyToAssembly ? ChunksOf(step) : 0U;
     }
     return bound;
 }
@@ -86,30 +153,46 @@ constexpr bool ChunksTold(Recipe recipe) {
     return true;
 }
 
+static_assert(CutsLeaveNothingUsed(kOriginalA) && CutsLeaveNothingUsed(kOriginalB) && CutsLeaveNothingUsed(kBackupA) &&
+                  CutsLeaveNothingUsed(kBackupB),
+              "a file put together in the assembly area must be made of copies alone");
+static_assert(CopiesLandInOrder(kOriginalA) && CopiesLandInOrder(kOriginalB) && CopiesLandInOrder(kBackupA) &&
+                  CopiesLandInOrder(kBackupB),
+              "each copy must land past the ones before it");
 static_assert(PieceBound(kOriginalA) <= kMaxPieces && PieceBound(kOriginalB) <= kMaxPieces &&
                   PieceBound(kBackupA) <= kMaxPieces && PieceBound(kBackupB) <= kMaxPieces,
               "the record of pieces must hold every piece a recipe leaves");
+static_assert(D88Reader::kMaxRunChunks <= kMaxPieces, "the record of a cut's pieces must hold one per chunk");
 static_assert(ChunksTold(kOriginalA) && ChunksTold(kOriginalB) && ChunksTold(kBackupA) && ChunksTold(kBackupB),
               "every run must be told chunk by chunk");
 
 // Every recipe, for what is sized from all of them.
 inline constexpr Recipe kAllRecipes[] = {kOriginalA, kOriginalB, kBackupA, kBackupB};
 
-// Where each name's kept file lies in the run's room for them, with room
-// for its longest file: every name once, back to back.
+// Each name has two rooms for its file: the copy that stands, and a spare
+// that the next copy is read or put into. A copy that stands then stands
+// where it already lies, and one that does not leaves the standing copy as
+// it was.
+inline constexpr std::size_t kRoomsPerName = 2;
+
+// Where each name's rooms lie in the run's room for kept files, each with
+// room for the name's longest file: every name's first room back to back,
+// then every name's second, which only a name cut again comes to use.
 struct KeptLayout {
-    std::size_t at[kFileNameCount] = {};
+    std::size_t at[kFileNameCount] = {};  // the name's first room
     std::size_t room[kFileNameCount] = {};
+    std::size_t second = 0;  // how far on from its first room a name's second lies
     std::size_t total = 0;
 };
 
 constexpr KeptLayout LayOutKeptFiles() {
     KeptLayout layout;
     for (std::size_t i = 0; i < kFileNameCount; ++i) {
-        layout.at[i] = layout.total;
+        layout.at[i] = layout.second;
         layout.room[i] = LongestFileOf(kAllRecipes, static_cast<FileName>(i));
-        layout.total += layout.room[i];
+        layout.second += layout.room[i];
     }
+    layout.total = kRoomsPerName * layout.second;
     return layout;
 }
 

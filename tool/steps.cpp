@@ -10,83 +10,33 @@ namespace {
 
 using RunRead = D88Reader::RunRead;
 
-// The part of `piece` that lies in [from, to), none where it does not.
-Piece Clip(const Piece& piece, std::size_t from, std::size_t to) {
-    Piece part = piece;
-    part.from = std::max(piece.from, from);
-    part.to = std::min(piece.to, to);
-    part.held_to = std::clamp(piece.held_to, part.from, std::max(part.from, part.to));
-    part.sector_from = piece.sector_from + (part.from - std::min(part.from, piece.from));
-    return part;
-}
-
-// The piece chunk `chunk` of `run` makes where the run's byte `skip`
-// landed at `from` and `done` bytes of the run came before the chunk.
-Piece PieceOf(const D88Reader::ChunkRead& chunk, std::size_t from, std::size_t skip, std::size_t done) {
-    // Byte x of the run lands at from + max(x, skip) - skip: the bytes before
-    // `skip` are not placed. (Unsigned arithmetic wraps and unwraps exactly.)
-    const std::size_t base = from - skip;
-    return {.from = base + std::max(done, skip),
-            .to = base + std::max(done + chunk.size, skip),
-            .held_to = base + std::max(done + chunk.held, skip),
-            .sector_from = std::max(done, skip) - done,
-            .at = chunk.at,
-            .end = chunk.end,
-            .marks = chunk.marks};
-}
-
-// Bytes [from, to) of the assembly area have just been written by `run`,
-// whose byte `skip` landed at `from`: each of its chunks is a piece there
-// now, in place of what was. Done in place: only the pieces after the write
-// move, each piece is written once, and the record's unused room is never
-// touched.
-void Overwritten(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, std::size_t skip) {
-    std::size_t first = 0;  // the first piece that ends after `from`
-    while (first < map.count && map.pieces[first].to <= from) {
-        ++first;
+// Bytes [from, to) have just been placed by `run`, whose byte `skip` landed
+// at `from`, past every piece the record holds: each of its chunks that
+// lands there is a piece, at the record's end. Nothing placed is ever placed
+// over: a cut has a record of its own, and the recipes check that each copy
+// lands past the ones before it (CopiesLandInOrder).
+void Placed(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, bool whole, std::size_t skip) {
+    if (whole && !map.whole_too) {
+        return;  // no zeros, and no edge that wants to know of the rest
     }
-    std::size_t end = first;  // past the last piece that begins before `to`
-    while (end < map.count && map.pieces[end].from < to) {
-        ++end;
-    }
-    // What is left of the pieces the write begins and ends inside, taken
-    // before the pieces after them move.
-    const bool head = first < end && map.pieces[first].from < from;
-    const bool tail = first < end && map.pieces[end - 1].to > to;
-    const Piece before = head ? Clip(map.pieces[first], 0, from) : Piece{};
-    const Piece after = tail ? Clip(map.pieces[end - 1], to, map.pieces[end - 1].to) : Piece{};
-    std::size_t placed = 0;  // the run's chunks that land in [from, to)
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < run.count; ++i) {
-        const Piece whole = PieceOf(run.chunks[i], from, skip, done);
-        placed += std::max(whole.from, from) < std::min(whole.to, to) ? 1U : 0U;
-        done += run.chunks[i].size;
-    }
-    const std::size_t room = kMaxPieces - first;  // always enough: see kMaxPieces
-    const std::size_t count = std::min((head ? 1U : 0U) + placed + (tail ? 1U : 0U), room);
-    const std::size_t kept_tail = std::min(map.count - end, room - count);
-    if (first + count > end) {
-        std::copy_backward(map.pieces + end, map.pieces + end + kept_tail, map.pieces + first + count + kept_tail);
-    } else {
-        std::copy(map.pieces + end, map.pieces + end + kept_tail, map.pieces + first + count);
-    }
-    Piece* next = map.pieces + first;
-    Piece* const last = next + count;
-    if (head && next < last) {
-        *next++ = before;
-    }
-    done = 0;
-    for (std::size_t i = 0; i < run.count && next < last; ++i) {
-        const Piece part = Clip(PieceOf(run.chunks[i], from, skip, done), from, to);
-        if (part.from < part.to) {
-            *next++ = part;
+    // Byte x of the run lands at from + x - skip; bytes [skip, last) of it are placed.
+    const std::size_t last = skip + (to - from);
+    std::size_t done = 0;  // the run's bytes before the chunk
+    for (std::size_t i = 0; i < run.count && map.count < kMaxPieces; done += run.chunks[i++].size) {
+        const D88Reader::ChunkRead& chunk = run.chunks[i];
+        const std::size_t begin = std::max(done, skip);
+        const std::size_t end = std::min(done + chunk.size, last);
+        const std::size_t held_end = std::clamp(done + chunk.held, begin, end);
+        if (begin < end && (held_end < end || map.whole_too)) {
+            map.pieces[map.count++] = {.from = from + (begin - skip),
+                                       .to = from + (end - skip),
+                                       .held_to = from + (held_end - skip),
+                                       .sector_from = begin - done,
+                                       .at = chunk.at,
+                                       .end = chunk.end,
+                                       .marks = chunk.marks};
         }
-        done += run.chunks[i].size;
     }
-    if (tail && next < last) {
-        *next++ = after;
-    }
-    map.count = first + count + kept_tail;
 }
 
 Shortfall WhyShort(ChunkEnd end) {
@@ -102,19 +52,24 @@ Shortfall WhyShort(const RunRead& run) {
 
 // Reads the step's run from byte `skip` on into `dest`: each chunk takes
 // what its own sector holds, zeros for the rest, so no slice ever carries
-// bytes left by an earlier step or image. A run that is not whole is
-// reported here, once.
-RunRead ReadStepSectors(Workspace& workspace, RunEvents& events, const Step& step, std::uint8_t* dest,
-                        std::size_t skip) {
+// bytes left by an earlier step or image.
+RunRead ReadStepSectors(Workspace& workspace, const Step& step, std::uint8_t* dest, std::size_t skip) {
     const SectorAddress& at = step.at;
-    const RunRead run = workspace.reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, ReadLength(step), skip);
-    if (!run.FileFailed() && !run.Whole()) {
-        events.On(ev::RunFellShort{.why = WhyShort(run)});
-    }
-    return run;
+    return workspace.reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, ReadLength(step), skip);
 }
 
-// The file `name` is bytes [offset, offset + length) of the assembly area.
+// Whether a run that did not fail arrived whole; one that did not is
+// reported here, once, before anything else its step says.
+bool ArrivedWhole(RunEvents& events, const RunRead& run) {
+    if (run.Whole()) {
+        return true;
+    }
+    events.On(ev::RunFellShort{.why = WhyShort(run)});
+    return false;
+}
+
+// The file `name` is bytes [offset, offset + length) of what a record of
+// pieces tells of: the assembly area's, or a cut's own.
 struct Slice {
     FileName file;
     const char* name;
@@ -123,7 +78,7 @@ struct Slice {
     std::size_t End() const { return offset + length; }
 };
 
-// Where a piece meets the slice, as bytes of the area: [from, to), the
+// Where a piece meets the slice, as bytes of the record: [from, to), the
 // sector's bytes up to held_to. Empty where they do not meet.
 struct Meet {
     std::size_t from;
@@ -137,14 +92,16 @@ Meet MeetOf(const Piece& piece, const Slice& slice) {
     return {.from = from, .to = to, .held_to = std::clamp(piece.held_to, from, to)};
 }
 
-// How many of the slice's bytes came from sectors.
+// How many of the slice's bytes came from sectors: all but its zeros, for
+// every byte of a slice was placed (the recipes check it: ChunksTold,
+// CutsLeaveNothingUsed).
 std::size_t OwnBytes(const Pieces& map, const Slice& slice) {
-    std::size_t own = 0;
+    std::size_t zeros = 0;
     for (std::size_t i = 0; i < map.count && map.pieces[i].from < slice.End(); ++i) {
         const Meet meet = MeetOf(map.pieces[i], slice);
-        own += meet.held_to - meet.from;
+        zeros += meet.to - meet.held_to;
     }
-    return own;
+    return slice.length - zeros;
 }
 
 // Tells where each piece of the file came from, to the edges that want it.
@@ -197,10 +154,6 @@ void ReportZeros(const Pieces& map, RunEvents& events, const Slice& slice) {
     }
 }
 
-Slice SliceOf(const Step& step) {
-    return {.file = step.file, .name = TextOf(step.file), .offset = step.offset, .length = step.length};
-}
-
 // Whether the name can take the file; reports it when not.
 bool MayWriteOutput(Workspace& workspace, RunEvents& events, const Slice& slice) {
     WriteFailure failure;
@@ -211,84 +164,99 @@ bool MayWriteOutput(Workspace& workspace, RunEvents& events, const Slice& slice)
     return true;
 }
 
-// Keeps the slice as the file its name is to hold, and tells which copy of
-// the name stands now.
-void Keep(Workspace& workspace, RunEvents& events, const Slice& slice, int image, bool zeros) {
-    const std::size_t slot = IndexOf(slice.file);
-    const std::span<std::uint8_t> room(workspace.kept_bytes + kKeptLayout.at[slot], kKeptLayout.room[slot]);
-    const KeptCopy kept =
-        KeepFile(workspace.kept, slot, room, {workspace.assembly + slice.offset, slice.length}, image, zeros);
+// Where the name's next copy goes in the room for kept files: the one of
+// its two rooms that does not hold the copy standing, so that the standing
+// one stays whole until a new one stands in its place.
+std::size_t SpareRoomAt(const Workspace& workspace, FileName name) {
+    const std::size_t slot = IndexOf(name);
+    const std::size_t first = kKeptLayout.at[slot];
+    const KeptFile& standing = workspace.kept.files[slot];
+    return standing.kept && standing.bytes == workspace.kept_bytes + first ? first + kKeptLayout.second : first;
+}
+
+// Keeps the file, whose bytes lie in its name's spare room, as the file its
+// name is to hold, and tells which copy of the name stands now.
+void Keep(Workspace& workspace, RunEvents& events, const Slice& slice, const std::uint8_t* bytes, int image,
+          bool zeros) {
+    const KeptCopy kept = KeepFile(workspace.kept, IndexOf(slice.file), {bytes, slice.length}, image, zeros);
     events.On(ev::CopyChosen{.name = slice.name, .image = image, .standing = kept.image, .why = kept.why});
 }
 
 // A file none of whose own bytes arrived is not written, whichever kind of
 // step makes it; a name's earlier file stays.
-bool NothingOwn(const Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice,
-                std::size_t own) {
+bool NothingOwn(RunEvents& events, const RecipeRun& run, const Pieces& map, const Slice& slice, std::size_t own) {
     if (own > 0) {
         return false;
     }
     events.On(ev::NotWritten{.name = slice.name});  // (departure) for files put together from pieces
-    ReportPieces(workspace.pieces, events, slice, run.usual_status);
+    ReportPieces(map, events, slice, run.usual_status);
     return true;
 }
 
-// Cuts the slice as a file: the `cutting` line, where its bytes came from,
-// and the copy kept.
-void Cut(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Slice& slice, std::size_t own) {
-    events.On(ev::Cutting{.name = slice.name, .bytes = {workspace.assembly + slice.offset, slice.length}});
-    ReportPieces(workspace.pieces, events, slice, run.usual_status);
+// Cuts the slice as a file of these bytes: the `cutting` line, where its
+// bytes came from, and the copy kept.
+void Cut(RunEvents& events, const RecipeRun& run, const Pieces& map, const Slice& slice, const std::uint8_t* bytes,
+         std::size_t own) {
+    events.On(ev::Cutting{.name = slice.name, .bytes = {bytes, slice.length}});
+    ReportPieces(map, events, slice, run.usual_status);
     if (own < slice.length) {
-        ReportZeros(workspace.pieces, events, slice);
+        ReportZeros(map, events, slice);
     }
 }
 
 bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
-    // From the run's first byte: what comes before the slice stays in the
-    // assembly area for later steps.
-    const RunRead read = ReadStepSectors(workspace, events, step, workspace.assembly, 0);
+    // Only the slice is read, straight into the room it is kept in: no file
+    // put together in the assembly area holds what a cut reads
+    // (CutsLeaveNothingUsed). Its pieces are told as bytes of the file.
+    std::uint8_t* const bytes = workspace.kept_bytes + SpareRoomAt(workspace, step.file);
+    const RunRead read = ReadStepSectors(workspace, step, bytes, step.offset);
     if (read.FileFailed()) {
         return false;
     }
-    Overwritten(workspace.pieces, 0, ReadLength(step), read, 0);
-    const Slice slice = SliceOf(step);
-    const std::size_t own = OwnBytes(workspace.pieces, slice);
-    if (NothingOwn(workspace, events, run, slice, own)) {
+    const bool whole = ArrivedWhole(events, read);
+    Pieces& map = workspace.cut_pieces;
+    map.count = 0;
+    Placed(map, 0, step.length, read, whole, step.offset);
+    const Slice slice = {.file = step.file, .name = TextOf(step.file), .offset = 0, .length = step.length};
+    const std::size_t own = OwnBytes(map, slice);
+    if (NothingOwn(events, run, map, slice, own)) {
         return false;
     }
-    Cut(workspace, events, run, slice, own);
+    Cut(events, run, map, slice, bytes, own);
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
-    const bool whole = own == slice.length;
-    Keep(workspace, events, slice, run.image, !whole);  // put in place when the run ends
-    return read.Whole();
+    Keep(workspace, events, slice, bytes, run.image, own < slice.length);  // put in place when the run ends
+    return whole;
 }
 
 bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
     // Only the slice is placed, straight where it lands; the bytes of the run
     // before it are found but go nowhere.
-    const RunRead read = ReadStepSectors(workspace, events, step, workspace.assembly + step.offset, step.from);
+    const RunRead read = ReadStepSectors(workspace, step, workspace.assembly + step.offset, step.from);
     if (read.FileFailed()) {
         return false;
     }
-    Overwritten(workspace.pieces, step.offset, step.offset + step.length, read, step.from);
-    return read.Whole();
+    const bool whole = ArrivedWhole(events, read);
+    Placed(workspace.pieces, step.offset, step.offset + step.length, read, whole, step.from);
+    return whole;
 }
 
 bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
-    const Slice slice = SliceOf(step);
+    const Slice slice = {.file = step.file, .name = TextOf(step.file), .offset = step.offset, .length = step.length};
     const std::size_t own = OwnBytes(workspace.pieces, slice);
-    if (NothingOwn(workspace, events, run, slice, own)) {
+    if (NothingOwn(events, run, workspace.pieces, slice, own)) {
         return false;
     }
     // The name is met before the `cutting` line here and after it in CutToFile; both orders are the console's.
     if (!MayWriteOutput(workspace, events, slice)) {
         return false;
     }
-    Cut(workspace, events, run, slice, own);
-    const bool whole = own == slice.length;
-    Keep(workspace, events, slice, run.image, !whole);  // put in place when the run ends
+    // Copied once, into the room it is kept in: the next image's steps reuse the assembly area.
+    std::uint8_t* const bytes = workspace.kept_bytes + SpareRoomAt(workspace, step.file);
+    std::copy_n(workspace.assembly + slice.offset, slice.length, bytes);
+    Cut(events, run, workspace.pieces, slice, bytes, own);
+    Keep(workspace, events, slice, bytes, run.image, own < slice.length);  // put in place when the run ends
     return true;
 }
 
@@ -308,8 +276,11 @@ bool RunStep(Workspace& workspace, RunEvents& events, const RecipeRun& run, cons
 
 bool RunRecipe(Workspace& workspace, RunEvents& events, const RecipeRun& run) {
     // Every recipe places all it writes out: nothing of an earlier image's is told as this one's.
+    const bool evidence = events.WantsEvidence();
     workspace.pieces.count = 0;
-    workspace.reader.CountCopiesToo(events.WantsEvidence());
+    workspace.pieces.whole_too = evidence;
+    workspace.cut_pieces.whole_too = evidence;
+    workspace.reader.CountCopiesToo(evidence);
     bool all_done = true;
     for (const Step& step : run.recipe) {
         all_done = RunStep(workspace, events, run, step) && all_done;

@@ -12,7 +12,7 @@
 struct Workspace;
 
 enum class StepKind {
-    CutToFile,       // read a run into the assembly area, write a slice of it
+    CutToFile,       // read a slice of a run, straight into the file it is
     CopyToAssembly,  // read a run, place a slice of it in the assembly area
     WriteAssembly,   // write a slice of the assembly area
 };

@@ -1,7 +1,8 @@
 // What one run works on: the reader, the boot sector that recognition reads
 // to tell the disks apart, the assembly area that the extraction steps put
-// files together in, and the files kept until the run ends. All of the
-// run's state is here, sized from the recipes.
+// files together in, and the files kept until the run ends, which a cut
+// reads straight into. All of the run's state is here, sized from the
+// recipes.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,12 @@ struct Workspace {
     std::uint8_t boot[kBootSize];
     // Where files are put together and written from.
     std::uint8_t assembly[kAssemblySize];
+    // Where the assembly area's bytes came from.
     Pieces pieces;
-    // Each name's file as it stands, a slot per name, its bytes in its own
-    // part of `kept_bytes` (kKeptLayout).
+    // Where the bytes of the file the last cut read came from, as bytes of that file.
+    Pieces cut_pieces;
+    // Each name's file as it stands, a slot per name, its bytes in one of
+    // the name's two rooms in `kept_bytes` (kKeptLayout).
     KeptFiles kept;
     std::uint8_t kept_bytes[kKeptLayout.total];
 };

@@ -43,8 +43,7 @@ bool MayWrite(KeptFiles& kept, std::size_t slot, const char* name, WriteFailure&
     return true;
 }
 
-KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<std::uint8_t> room, std::span<const std::uint8_t> bytes,
-                  int image, bool zeros) {
+KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<const std::uint8_t> bytes, int image, bool zeros) {
     if (slot >= kMaxNames || !kept.files[slot].looked) {
         return {.image = image, .why = Standing::First};  // MayWrite said no; none comes here
     }
@@ -53,9 +52,8 @@ KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<std::uint8_t> roo
         return {.image = file.image, .why = Standing::WholeOverZeros};  // (departure) the whole copy stands
     }
     const Standing why = file.kept ? Standing::Later : Standing::First;
-    file.size = std::min(bytes.size(), room.size());
-    std::copy_n(bytes.data(), file.size, room.data());
-    file.bytes = room.data();
+    file.bytes = bytes.data();
+    file.size = bytes.size();
     file.kept = true;
     file.zeros = zeros;
     file.image = image;

@@ -21,7 +21,7 @@ inline constexpr std::size_t kMaxNames = 16;
 }  // namespace output
 
 // One name's file as the run keeps it until the commit. Its bytes lie in
-// room the core gives, sized from its recipes.
+// room the core keeps for the name, sized from its recipes.
 struct KeptFile {
     const char* name;
     bool looked;  // the name passed MayWrite in this run
@@ -62,13 +62,14 @@ struct KeptCopy {
     Standing why;  // why that one
 };
 
-// Keeps `bytes`, cut from image `image`, as the file of `slot` is to hold,
-// in `room`, the slot's own: the last copy of a name wins, except that one
-// with zeros in it does not replace a whole one. The slot's name must have
-// passed MayWrite in this run, and must live as long as the run (the
-// recipes' names do).
-KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<std::uint8_t> room, std::span<const std::uint8_t> bytes,
-                  int image, bool zeros);
+// Keeps `bytes`, cut from image `image`, as the file of `slot` is to hold:
+// the last copy of a name wins, except that one with zeros in it does not
+// replace a whole one. The bytes stay where they lie, uncopied: the caller
+// leaves a copy that stands as it is until the commit, or until a later
+// copy of the name stands in its place. The slot's name must have passed
+// MayWrite in this run, and must live as long as the run (the recipes'
+// names do).
+KeptCopy KeepFile(KeptFiles& kept, std::size_t slot, std::span<const std::uint8_t> bytes, int image, bool zeros);
 
 // At the end of the run, however it ends: puts every name kept in place, in
 // the order each was first cut, and tells `events` of each one, in the
