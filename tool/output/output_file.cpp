@@ -32,8 +32,11 @@ void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::k
 }
 
 bool IsTempNameOf(const char* entry, const char* name) {
+    if (entry[0] != '.') {
+        return false;  // most entries of a folder, told at once
+    }
     const std::size_t length = std::strlen(name);
-    if (entry[0] != '.' || std::strncmp(entry + 1, name, length) != 0 ||
+    if (std::strncmp(entry + 1, name, length) != 0 ||
         std::strncmp(entry + 1 + length, kSuffix, kSuffixLength) != 0) {
         return false;
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <span>
+#include <string_view>
 
 #include "tool/console/terminal.h"
 #include "tool/output/output_file.h"
@@ -590,13 +591,13 @@ FileId IdOf(os::FileHandle file) {
         return id;
     }
     path[length] = '\0';
-    char* slash = std::strrchr(path, '/');
-    const std::size_t name_length = slash == nullptr ? 0 : std::strlen(slash + 1);
-    if (slash == nullptr || name_length >= FileId::kNameRoom) {
+    const std::size_t slash = std::string_view(path, static_cast<std::size_t>(length)).rfind('/');
+    const std::size_t name_length = static_cast<std::size_t>(length) - slash - 1;
+    if (slash == std::string_view::npos || name_length >= FileId::kNameRoom) {
         return id;
     }
-    std::memcpy(id.name, slash + 1, name_length + 1);
-    *(slash == path ? slash + 1 : slash) = '\0';
+    std::memcpy(id.name, path + slash + 1, name_length + 1);
+    path[slash == 0 ? 1 : slash] = '\0';
     struct stat folder = {};
     if (stat(path, &folder) == 0) {
         id.name_known = true;
@@ -609,7 +610,8 @@ FileId IdOf(os::FileHandle file) {
 void PrepareFiles() {
     // The lowest free descriptor is the one the null device takes.
     for (int fd = 0; fd < kStandardStreams; ++fd) {
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+        struct stat st = {};
+        if (fstat(fd, &st) != 0 && errno == EBADF) {
             const int opened = open("/dev/null", O_RDWR);
             if (opened >= 0 && opened != fd) {
                 close(opened);
@@ -631,7 +633,7 @@ void PrepareFiles() {
     // recorded it, and the record is dropped.
     BeginCall();
     const auto take = [&action](int signal_number) {
-        struct sigaction before = {};
+        struct sigaction before;  // filled whole by a call that succeeds
         if (sigaction(signal_number, &action, &before) == 0 && before.sa_handler == SIG_IGN) {
             sigaction(signal_number, &before, nullptr);
             int came = signal_number;
@@ -641,7 +643,9 @@ void PrepareFiles() {
     for (int signal_number : kEndingSignals) {
         take(signal_number);
     }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    // The real-time ones up to the last number there is: SIGRTMAX without
+    // a call to ask it.
+    for (int signal_number = SIGRTMIN; signal_number < NSIG; ++signal_number) {
         take(signal_number);
     }
     EndCall();
