@@ -36,8 +36,7 @@ bool IsTempNameOf(const char* entry, const char* name) {
         return false;  // most entries of a folder, told at once
     }
     const std::size_t length = std::strlen(name);
-    if (std::strncmp(entry + 1, name, length) != 0 ||
-        std::strncmp(entry + 1 + length, kSuffix, kSuffixLength) != 0) {
+    if (std::strncmp(entry + 1, name, length) != 0 || std::strncmp(entry + 1 + length, kSuffix, kSuffixLength) != 0) {
         return false;
     }
     const char* digits = entry + 1 + length + kSuffixLength;
