@@ -83,6 +83,27 @@ TEST(OutputsPosix, InputUnderAnotherCaseIsNeverReplaced) {
     ExpectRun(box.Run({"mus00"}), expected);
 }
 
+// The same where the D88 file is named by a link elsewhere: the name that
+// folds to an output name is the file's own, not the link's.
+TEST(OutputsPosix, InputThroughALinkUnderAnotherCaseIsNeverReplaced) {
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    std::string why;
+    const std::shared_ptr<void> fat = MountFat(box, why);
+    if (fat == nullptr) {
+        GTEST_SKIP() << why;
+    }
+    WriteFile(box.Work() / "mus00", image.Build());
+    const fs::path link = box.Inputs() / "disk.d88";
+    fs::create_symlink(box.Work() / "mus00", link);
+    Outcome expected = CleanRun(kDisk, image);
+    expected.status = 2;
+    expected.err = CannotWrite("MUS00", kSameAsInput);
+    expected.files.erase("MUS00");
+    expected.files["mus00"] = image.Build();
+    ExpectRun(box.Run({Utf8(link)}), expected);
+}
+
 // A file the run can give its owner and ACL to is replaced, and has them
 // still.
 TEST(OutputsPosix, ReplacedFileKeepsItsOwnerAndAcl) {

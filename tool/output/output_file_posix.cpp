@@ -559,6 +559,54 @@ bool FlushOpenFolder(int fd, std::span<char> folder, WriteFailure& failure) {
     return true;
 }
 
+// Splits the path in `path`, `length` bytes long, into its last name,
+// copied into `id`, and its folder, which `path` is left holding ("." for
+// a name alone). False where the name does not fit.
+bool SplitPath(char (&path)[kPathRoom], std::size_t length, FileId& id) {
+    const std::size_t slash = std::string_view(path, length).rfind('/');
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t name_length = length - start;
+    if (name_length == 0 || name_length >= FileId::kNameRoom) {
+        return false;
+    }
+    std::memcpy(id.name, path + start, name_length + 1);
+    if (slash == std::string_view::npos) {
+        path[0] = '.';
+        path[1] = '\0';
+    } else {
+        path[slash == 0 ? 1 : slash] = '\0';
+    }
+    return true;
+}
+
+// The name the file was opened by and its folder, where the last name is
+// the open file itself and not a link to it.
+bool NameFromPath(const char* path, const struct stat& opened, char (&folder)[kPathRoom], FileId& id) {
+    const std::size_t length = path == nullptr ? kPathRoom : std::strlen(path);
+    struct stat named = {};
+    if (length >= kPathRoom || fstatat(AT_FDCWD, path, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, opened)) {
+        return false;
+    }
+    std::memcpy(folder, path, length + 1);
+    return SplitPath(folder, length, id);
+}
+
+// The file's own path, where the system keeps one: dearer than a look at
+// the name it was opened by, as the process's entries in /proc are made
+// on first use.
+bool NameFromSystem(int fd, char (&folder)[kPathRoom], FileId& id) {
+    constexpr char kFdFolder[] = "/proc/self/fd/";
+    char link[sizeof kFdFolder + 3 * sizeof(int)];  // room for any descriptor's digits
+    std::memcpy(link, kFdFolder, sizeof kFdFolder - 1);
+    *std::to_chars(link + sizeof kFdFolder - 1, link + sizeof link - 1, fd).ptr = '\0';
+    const ssize_t length = readlink(link, folder, sizeof folder - 1);
+    if (length <= 0) {
+        return false;
+    }
+    folder[length] = '\0';
+    return SplitPath(folder, static_cast<std::size_t>(length), id);
+}
+
 }  // namespace
 
 std::uint64_t RandomNumber() {
@@ -569,7 +617,7 @@ std::uint64_t RandomNumber() {
     return number;
 }
 
-FileId IdOf(os::FileHandle file) {
+FileId IdOf(os::FileHandle file, const char* path) {
     // Once per run, as its first name is looked at: where it writes.
     if (getcwd(start_folder, sizeof start_folder) == nullptr) {
         start_folder[0] = '\0';
@@ -580,26 +628,10 @@ FileId IdOf(os::FileHandle file) {
     }
     FileId id = {
         .known = true, .device = static_cast<std::uint64_t>(st.st_dev), .file = static_cast<std::uint64_t>(st.st_ino)};
-    // The path it was opened by, where the system keeps one.
-    constexpr char kFdFolder[] = "/proc/self/fd/";
-    char link[sizeof kFdFolder + 3 * sizeof(int)];  // room for any descriptor's digits
-    std::memcpy(link, kFdFolder, sizeof kFdFolder - 1);
-    *std::to_chars(link + sizeof kFdFolder - 1, link + sizeof link - 1, static_cast<int>(file)).ptr = '\0';
-    char path[kPathRoom];
-    const ssize_t length = readlink(link, path, sizeof path - 1);
-    if (length <= 0) {
-        return id;
-    }
-    path[length] = '\0';
-    const std::size_t slash = std::string_view(path, static_cast<std::size_t>(length)).rfind('/');
-    const std::size_t name_length = static_cast<std::size_t>(length) - slash - 1;
-    if (slash == std::string_view::npos || name_length >= FileId::kNameRoom) {
-        return id;
-    }
-    std::memcpy(id.name, path + slash + 1, name_length + 1);
-    path[slash == 0 ? 1 : slash] = '\0';
+    char folder_path[kPathRoom];
     struct stat folder = {};
-    if (stat(path, &folder) == 0) {
+    if ((NameFromPath(path, st, folder_path, id) || NameFromSystem(static_cast<int>(file), folder_path, id)) &&
+        stat(folder_path, &folder) == 0) {
         id.name_known = true;
         id.folder_device = static_cast<std::uint64_t>(folder.st_dev);
         id.folder_file = static_cast<std::uint64_t>(folder.st_ino);
