@@ -224,6 +224,13 @@ bool Close(PendingFile& pending) {
     return close(fd) == 0;
 }
 
+// What `path` leads to, as stat tells it: through fstatat, which a run
+// calls anyway for a look at a name itself, so that one function is bound
+// for both.
+bool LookAt(const char* path, struct stat& st) {
+    return fstatat(AT_FDCWD, path, &st, 0) == 0;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -300,7 +307,7 @@ int SpellingsOf(const char* name) {
 // entry of that spelling for it to be.
 bool FoldsToInput(const char* name, const FileId& input) {
     struct stat here = {};
-    if (!input.name_known || !SameLetters(name, input.name) || stat(".", &here) != 0 ||
+    if (!input.name_known || !SameLetters(name, input.name) || !LookAt(".", here) ||
         static_cast<std::uint64_t>(here.st_dev) != input.folder_device ||
         static_cast<std::uint64_t>(here.st_ino) != input.folder_file) {
         return false;
@@ -517,7 +524,7 @@ bool StillWhereItWas(int fd) {
     if (fstat(fd, &open_folder) != 0 || open_folder.st_nlink == 0) {
         return false;
     }
-    return start_folder[0] == '\0' || (stat(start_folder, &at_start) == 0 && SameFile(open_folder, at_start));
+    return start_folder[0] == '\0' || (LookAt(start_folder, at_start) && SameFile(open_folder, at_start));
 }
 
 // Where the folder cannot be flushed itself, the whole file system is,
@@ -631,7 +638,7 @@ FileId IdOf(os::FileHandle file, const char* path) {
     char folder_path[kPathRoom];
     struct stat folder = {};
     if ((NameFromPath(path, st, folder_path, id) || NameFromSystem(static_cast<int>(file), folder_path, id)) &&
-        stat(folder_path, &folder) == 0) {
+        LookAt(folder_path, folder)) {
         id.name_known = true;
         id.folder_device = static_cast<std::uint64_t>(folder.st_dev);
         id.folder_file = static_cast<std::uint64_t>(folder.st_ino);
