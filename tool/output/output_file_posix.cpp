@@ -37,8 +37,8 @@ constexpr char kAccessAcl[] = "system.posix_acl_access";
 // Supplementary groups looked at to tell whether a file's group can be
 // given back; with more, the file is written in place.
 constexpr int kMaxGroups = 64;
-// Room for a folder's entries read at once: some 300 names of the tool's
-// length.
+// Room for a folder's entries read at once: some 250 names as short as
+// the tool's own; a larger folder takes more reads.
 constexpr std::size_t kEntriesRoom = 8192;
 
 // Every signal whose default action ends the process, besides the
