@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ TEST(OutputsPosix, InputUnderAnotherCaseIsNeverReplaced) {
     ExpectRun(box.Run({"mus00"}), expected);
 }
 
+// The same where the D88 file is named by a link elsewhere: the name that
+// folds to an output name is the file's own, not the link's.
+TEST(OutputsPosix, InputThroughALinkUnderAnotherCaseIsNeverReplaced) {
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    std::string why;
+    const std::shared_ptr<void> fat = MountFat(box, why);
+    if (fat == nullptr) {
+        GTEST_SKIP() << why;
+    }
+    WriteFile(box.Work() / "mus00", image.Build());
+    const fs::path link = box.Inputs() / "disk.d88";
+    fs::create_symlink(box.Work() / "mus00", link);
+    Outcome expected = CleanRun(kDisk, image);
+    expected.status = 2;
+    expected.err = CannotWrite("MUS00", kSameAsInput);
+    expected.files.erase("MUS00");
+    expected.files["mus00"] = image.Build();
+    ExpectRun(box.Run({Utf8(link)}), expected);
+}
+
 // A file the run can give its owner and ACL to is replaced, and has them
 // still.
 TEST(OutputsPosix, ReplacedFileKeepsItsOwnerAndAcl) {
@@ -112,6 +134,62 @@ TEST(OutputsPosix, ReplacedFileKeepsItsOwnerAndAcl) {
         stat(Utf8(box.Work() / "MUS02").c_str(), &owned);
         EXPECT_EQ(owned.st_uid, kOwner);
         EXPECT_EQ(owned.st_gid, kGroup);
+    }
+}
+
+// Run by a user who is not root, in a folder of theirs: a file of theirs
+// whose group is one of theirs, the effective one or another they are in,
+// is replaced, and keeps its owner and group; one whose group they are not
+// in could not be given it back, so it is written in place.
+TEST(OutputsPosix, UsersFileIsReplacedWhereItsGroupCanBeGivenBack) {
+    const fs::path setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || !fs::exists(setpriv)) {
+        GTEST_SKIP() << "no way here to run the tool as another user";
+    }
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kOwnGroup = 65534;
+    constexpr gid_t kOtherGroup = 4242;  // one of the user's, not the effective one
+    constexpr gid_t kForeignGroup = 4343;
+    struct Case {
+        const char* name;
+        gid_t group;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {.name = "DRIVER", .group = kOwnGroup, .replaced = true},
+        {.name = "MUS00", .group = kForeignGroup, .replaced = false},
+        {.name = "MUS01", .group = kOtherGroup, .replaced = true},
+        {.name = "MUS02", .group = kForeignGroup, .replaced = false},
+    };
+    const Image image = MakeKnownDisk(kDisk);
+    Sandbox box;
+    const Outcome expected = CleanRun(kDisk, image);
+    fs::permissions(box.Work().parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_EQ(chown(Utf8(box.Work()).c_str(), kUser, kOwnGroup), 0);
+    std::map<std::string, ino_t> inodes;
+    for (const auto& [name, bytes] : box.PutEarlierFiles(expected.files)) {
+        gid_t group = kOwnGroup;
+        for (const Case& c : cases) {
+            group = name == c.name ? c.group : group;
+        }
+        const std::string path = Utf8(box.Work() / name);
+        struct stat st = {};
+        ASSERT_EQ(chown(path.c_str(), kUser, group), 0);
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        inodes[name] = st.st_ino;
+    }
+    const std::string disk = Utf8(box.WriteImage(image.Build()));
+    const RunResult run =
+        box.RunProgram(Utf8(setpriv), {"--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kOwnGroup),
+                                       "--groups=" + std::to_string(kOtherGroup), D88CUT_EXE, disk});
+    ExpectRun(run, expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st = {};
+        ASSERT_EQ(stat(Utf8(box.Work() / c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kUser);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_ino != inodes.at(c.name), c.replaced);
     }
 }
 

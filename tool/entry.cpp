@@ -258,7 +258,7 @@ int CutFile(const char* path, Workspace& workspace, RunEvents& events) {
         events.On(ev::CannotOpen{});
         return kExitStopped;
     }
-    NoteInput(workspace.reader.Handle());
+    NoteInput(workspace.reader.Handle(), path);
     return WalkImages(workspace, events);
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "tool/output/output_file.h"
 
@@ -32,19 +33,19 @@ void MakeTempName(const char* name, unsigned attempt, char (&out)[PendingFile::k
 }
 
 bool IsTempNameOf(const char* entry, const char* name) {
-    const std::size_t length = std::strlen(name);
-    if (entry[0] != '.' || std::strncmp(entry + 1, name, length) != 0 ||
-        std::strncmp(entry + 1 + length, kSuffix, kSuffixLength) != 0) {
+    if (entry[0] != '.') {
+        return false;  // most entries of a folder, told at once
+    }
+    std::string_view rest(entry + 1);
+    const std::string_view own(name);
+    constexpr std::string_view kSuffixText(kSuffix, kSuffixLength);
+    if (!rest.starts_with(own)) {
         return false;
     }
-    const char* digits = entry + 1 + length + kSuffixLength;
-    if (*digits == '\0') {
+    rest.remove_prefix(own.size());
+    if (!rest.starts_with(kSuffixText)) {
         return false;
     }
-    for (; *digits != '\0'; ++digits) {
-        if (*digits < '0' || *digits > '9') {
-            return false;
-        }
-    }
-    return true;
+    rest.remove_prefix(kSuffixText.size());
+    return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

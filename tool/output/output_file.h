@@ -56,9 +56,10 @@ struct FileId {
     std::uint64_t folder_file = 0;
 };
 
-// Called once per run, as its first name is looked at: the run's folder is
-// noted then too, to tell at the commit that it was moved or removed.
-FileId IdOf(os::FileHandle file);
+// Called once per run, as its first name is looked at, with the path
+// `file` was opened by: the run's folder is noted then too, to tell at the
+// commit that it was moved or removed.
+FileId IdOf(os::FileHandle file, const char* path);
 
 // See PrepareOutputs.
 void PrepareFiles();

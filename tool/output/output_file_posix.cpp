@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <span>
+#include <string_view>
 
 #include "tool/console/terminal.h"
 #include "tool/output/output_file.h"
@@ -34,6 +37,9 @@ constexpr char kAccessAcl[] = "system.posix_acl_access";
 // Supplementary groups looked at to tell whether a file's group can be
 // given back; with more, the file is written in place.
 constexpr int kMaxGroups = 64;
+// Room for a folder's entries read at once: some 250 names as short as
+// the tool's own; a larger folder takes more reads.
+constexpr std::size_t kEntriesRoom = 8192;
 
 // Every signal whose default action ends the process, besides the
 // real-time ones: each first removes the temporary files that exist. A
@@ -52,6 +58,7 @@ constexpr int kEndingSignals[] = {
 // Raised by the processor for the instruction under way: returning from
 // the handler would only raise it again, so none of these is put off.
 constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+constexpr unsigned char kAllBits = 0xff;
 
 // The temporary name of each name of the commit while its file exists, for
 // the signal handler; null when none does.
@@ -91,7 +98,9 @@ void RemoveTemporaryFiles() {
 void EndBy(int signal_number) {
     RemoveTemporaryFiles();
     terminal::WriteHeldLines();  // every line said before the signal
-    std::signal(signal_number, SIG_DFL);
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigaction(signal_number, &by_default, nullptr);
     raise(signal_number);
 }
 
@@ -216,6 +225,13 @@ bool Close(PendingFile& pending) {
     return close(fd) == 0;
 }
 
+// What `path` leads to, as stat tells it: through fstatat, which a run
+// calls anyway for a look at a name itself, so that one function is bound
+// for both.
+bool LookAt(const char* path, struct stat& st) {
+    return fstatat(AT_FDCWD, path, &st, 0) == 0;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -232,11 +248,34 @@ bool SameLetters(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Calls `visit` with the name of each entry of the working folder; false
-// where the folder cannot be read.
+// The working folder, open to be read and flushed.
+int OpenFolder() {
+    return open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Calls `visit` with the name of each entry of the folder open at `fd`;
+// false where it cannot be read.
 template <typename Visit>
-bool EachEntry(Visit visit) {
-    DIR* folder = opendir(".");
+bool EachEntry(int fd, Visit visit) {
+#if defined(__linux__)
+    // Read straight into fixed room: a directory stream would take memory
+    // from the heap.
+    alignas(dirent64) char room[kEntriesRoom];
+    for (;;) {
+        const ssize_t got = getdents64(fd, room, sizeof room);
+        if (got <= 0) {
+            return got == 0;
+        }
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            unsigned short length = 0;
+            std::memcpy(&length, room + at + offsetof(dirent64, d_reclen), sizeof length);
+            visit(static_cast<const char*>(room + at + offsetof(dirent64, d_name)));
+            at += length;
+        }
+    }
+#else
+    // A stream of its own, over a second descriptor that it closes.
+    DIR* folder = fdopendir(dup(fd));
     if (folder == nullptr) {
         return false;
     }
@@ -247,13 +286,19 @@ bool EachEntry(Visit visit) {
     }
     closedir(folder);
     return true;
+#endif
 }
 
 // How many entries of the working folder are spelt as `name` is, ignoring
 // case; -1 where the folder cannot be read.
 int SpellingsOf(const char* name) {
+    const int fd = OpenFolder();
     int count = 0;
-    const bool read = EachEntry([&count, name](const char* entry) { count += SameLetters(entry, name) ? 1 : 0; });
+    const bool read =
+        fd >= 0 && EachEntry(fd, [&count, name](const char* entry) { count += SameLetters(entry, name) ? 1 : 0; });
+    if (fd >= 0) {
+        close(fd);
+    }
     return read ? count : -1;
 }
 
@@ -263,7 +308,7 @@ int SpellingsOf(const char* name) {
 // entry of that spelling for it to be.
 bool FoldsToInput(const char* name, const FileId& input) {
     struct stat here = {};
-    if (!input.name_known || !SameLetters(name, input.name) || stat(".", &here) != 0 ||
+    if (!input.name_known || !SameLetters(name, input.name) || !LookAt(".", here) ||
         static_cast<std::uint64_t>(here.st_dev) != input.folder_device ||
         static_cast<std::uint64_t>(here.st_ino) != input.folder_file) {
         return false;
@@ -271,24 +316,47 @@ bool FoldsToInput(const char* name, const FileId& input) {
     return SpellingsOf(name) < 2;  // an unreadable folder: taken for the input, to be safe
 }
 
-bool InGroup(gid_t group) {
-    if (group == getegid()) {
-        return true;
+// Who the run is, asked at the first file that needs it: that never
+// changes while it runs. The groups are only asked for where the user is
+// not root.
+struct Self {
+    bool known = false;
+    uid_t user = 0;
+    // The effective group, then the supplementary ones; the effective one
+    // alone where there are more than kMaxGroups.
+    int group_count = 0;
+    gid_t groups[kMaxGroups + 1] = {};
+};
+Self self;
+
+const Self& WhoRuns() {
+    if (self.known) {
+        return self;
     }
-    gid_t groups[kMaxGroups] = {};
-    const int count = getgroups(kMaxGroups, groups);
-    return count > 0 && std::find(groups, groups + count, group) != groups + count;
+    self.known = true;
+    self.user = geteuid();
+    if (self.user != 0) {
+        self.groups[0] = getegid();
+        const int count = getgroups(kMaxGroups, self.groups + 1);
+        self.group_count = count < 0 ? 1 : count + 1;
+    }
+    return self;
+}
+
+bool InGroup(const Self& who, gid_t group) {
+    return std::find(who.groups, who.groups + who.group_count, group) != who.groups + who.group_count;
 }
 
 // Whether a new file can be given the owner and group of `st`.
 bool CanGiveOwner(const struct stat& st) {
-    return geteuid() == 0 || (st.st_uid == geteuid() && InGroup(st.st_gid));
+    const Self& who = WhoRuns();
+    return who.user == 0 || (st.st_uid == who.user && InGroup(who, st.st_gid));
 }
 
 // Opens the temporary file for `pending.name` with `mode`, skipping names
 // other runs hold, and locks it. A name that a run removing leftovers took
-// from under the lock is skipped too.
-bool CreateTemp(PendingFile& pending, mode_t mode, WriteFailure& failure) {
+// from under the lock is skipped too. `st` is the new file as it was made.
+bool CreateTemp(PendingFile& pending, mode_t mode, struct stat& st, WriteFailure& failure) {
     for (unsigned attempt = 0; attempt < PendingFile::kMaxAttempts; ++attempt) {
         MakeTempName(pending.name, attempt, pending.temp_name);
         BeginCall();
@@ -311,7 +379,7 @@ bool CreateTemp(PendingFile& pending, mode_t mode, WriteFailure& failure) {
         // The lock lives on in a second descriptor once the file is closed.
         const int locked = flock(fd, LOCK_EX | LOCK_NB);
         const int lock_error = errno;
-        struct stat st = {};
+        st = {};  // a link count of 0 left here: it could not be told
         if ((locked != 0 && lock_error == EWOULDBLOCK) || (fstat(fd, &st) == 0 && st.st_nlink == 0)) {
             // Being removed as a leftover: the name is another's now.
             BeginCall();
@@ -330,42 +398,58 @@ bool CreateTemp(PendingFile& pending, mode_t mode, WriteFailure& failure) {
     return false;
 }
 
-// The old file's access ACL, where it has one, given to the new file.
-// False, with errno, when it has one the new file could not take.
-bool CopyAcl(const char* from, int to) {
-    char acl[kAclRoom];
-    const ssize_t length = lgetxattr(from, kAccessAcl, acl, sizeof acl);
-    if (length < 0) {
-        return IsOneOf(errno, kHasNoAcl);
+// A file's access ACL, read once: its length, 0 where it has none, or -1
+// with the error.
+struct Acl {
+    ssize_t length = 0;
+    int error = 0;
+    char bytes[kAclRoom];
+};
+
+void ReadAcl(const char* name, Acl& acl) {
+    acl.length = lgetxattr(name, kAccessAcl, acl.bytes, sizeof acl.bytes);
+    acl.error = acl.length < 0 ? errno : 0;
+    if (acl.length < 0 && IsOneOf(acl.error, kHasNoAcl)) {
+        acl.length = 0;
     }
-    return fsetxattr(to, kAccessAcl, acl, static_cast<std::size_t>(length), 0) == 0;
+}
+
+// The old file's access ACL, where it had one, given to the new file.
+// False, with errno, when it has one the new file could not take.
+bool CopyAcl(const Acl& acl, int to) {
+    if (acl.length < 0) {
+        errno = acl.error;
+        return false;
+    }
+    return acl.length == 0 || fsetxattr(to, kAccessAcl, acl.bytes, static_cast<std::size_t>(acl.length), 0) == 0;
 }
 
 // The new file takes the old one's bits, whatever the umask or a default
-// ACL would give, and its owner and group. Where the file system keeps no
-// modes, the file is made again with the old bits as its mode, which such
-// a file system sets its own way.
-bool TakeOldFilesLooks(PendingFile& pending, WriteFailure& failure) {
+// ACL would give, and its owner, group and ACL. Where the file system keeps
+// no modes, the file is made again with the old bits as its mode, which
+// such a file system sets its own way. `st` is the new file as it was made.
+bool TakeOldFilesLooks(PendingFile& pending, const Acl& acl, struct stat& st, WriteFailure& failure) {
     int fd = static_cast<int>(pending.handle);
     if (fchmod(fd, pending.mode) != 0) {
         if (!IsOneOf(errno, kKeepsNoModes)) {
             return Failed(failure);
         }
         Abandon(pending);
-        if (!CreateTemp(pending, pending.mode, failure)) {
+        if (!CreateTemp(pending, pending.mode, st, failure)) {
             return false;
         }
         fd = static_cast<int>(pending.handle);
     }
-    struct stat st = {};
-    if (fstat(fd, &st) != 0) {
+    // A mode changes neither the owner nor the group: the file as it was
+    // made tells them, unless it could not be told then.
+    if (st.st_nlink == 0 && fstat(fd, &st) != 0) {
         return Failed(failure);
     }
     if ((st.st_uid != pending.owner || st.st_gid != pending.group) && fchown(fd, pending.owner, pending.group) != 0 &&
         !IsOneOf(errno, kKeepsNoModes)) {
         return Failed(failure);
     }
-    return CopyAcl(pending.name, fd) || Failed(failure);
+    return CopyAcl(acl, fd) || Failed(failure);
 }
 
 // Truncates the file at the name and writes it there: what it has stays.
@@ -408,8 +492,8 @@ void RemoveIfDead(const char* entry) {
     close(fd);
 }
 
-void RemoveLeftovers() {
-    EachEntry([](const char* entry) {
+void RemoveLeftovers(int folder) {
+    EachEntry(folder, [](const char* entry) {
         if (IsLeftoverName(entry)) {
             RemoveIfDead(entry);
         }
@@ -441,7 +525,7 @@ bool StillWhereItWas(int fd) {
     if (fstat(fd, &open_folder) != 0 || open_folder.st_nlink == 0) {
         return false;
     }
-    return start_folder[0] == '\0' || (stat(start_folder, &at_start) == 0 && SameFile(open_folder, at_start));
+    return start_folder[0] == '\0' || (LookAt(start_folder, at_start) && SameFile(open_folder, at_start));
 }
 
 // Where the folder cannot be flushed itself, the whole file system is,
@@ -468,17 +552,12 @@ bool SyncThroughAFile(std::span<char> folder, WriteFailure& failure) {
     return synced || FolderFailed(folder, error, failure);
 }
 
-bool FlushTheFolder(std::span<char> folder, WriteFailure& failure) {
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        // Write but no read permission: the one case the user cannot change.
-        return errno == EACCES ? SyncThroughAFile(folder, failure) : FolderFailed(folder, errno, failure);
-    }
+// The folder open at `fd`, flushed: the renames, and the removals of
+// leftovers, on the disk.
+bool FlushOpenFolder(int fd, std::span<char> folder, WriteFailure& failure) {
     const bool flushed = fsync(fd) == 0;
     const int error = errno;
-    const bool in_place = StillWhereItWas(fd);
-    close(fd);
-    if (!in_place) {
+    if (!StillWhereItWas(fd)) {
         return FolderFailed(folder, ENOENT, failure);
     }
     if (!flushed) {
@@ -486,6 +565,54 @@ bool FlushTheFolder(std::span<char> folder, WriteFailure& failure) {
                                                 : FolderFailed(folder, error, failure);
     }
     return true;
+}
+
+// Splits the path in `path`, `length` bytes long, into its last name,
+// copied into `id`, and its folder, which `path` is left holding ("." for
+// a name alone). False where the name does not fit.
+bool SplitPath(char (&path)[kPathRoom], std::size_t length, FileId& id) {
+    const std::size_t slash = std::string_view(path, length).rfind('/');
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t name_length = length - start;
+    if (name_length == 0 || name_length >= FileId::kNameRoom) {
+        return false;
+    }
+    std::memcpy(id.name, path + start, name_length + 1);
+    if (slash == std::string_view::npos) {
+        path[0] = '.';
+        path[1] = '\0';
+    } else {
+        path[slash == 0 ? 1 : slash] = '\0';
+    }
+    return true;
+}
+
+// The name the file was opened by and its folder, where the last name is
+// the open file itself and not a link to it.
+bool NameFromPath(const char* path, const struct stat& opened, char (&folder)[kPathRoom], FileId& id) {
+    const std::size_t length = path == nullptr ? kPathRoom : std::strlen(path);
+    struct stat named = {};
+    if (length >= kPathRoom || fstatat(AT_FDCWD, path, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, opened)) {
+        return false;
+    }
+    std::memcpy(folder, path, length + 1);
+    return SplitPath(folder, length, id);
+}
+
+// The file's own path, where the system keeps one: dearer than a look at
+// the name it was opened by, as the process's entries in /proc are made
+// on first use.
+bool NameFromSystem(int fd, char (&folder)[kPathRoom], FileId& id) {
+    constexpr char kFdFolder[] = "/proc/self/fd/";
+    char link[sizeof kFdFolder + 3 * sizeof(int)];  // room for any descriptor's digits
+    std::memcpy(link, kFdFolder, sizeof kFdFolder - 1);
+    *std::to_chars(link + sizeof kFdFolder - 1, link + sizeof link - 1, fd).ptr = '\0';
+    const ssize_t length = readlink(link, folder, sizeof folder - 1);
+    if (length <= 0) {
+        return false;
+    }
+    folder[length] = '\0';
+    return SplitPath(folder, static_cast<std::size_t>(length), id);
 }
 
 }  // namespace
@@ -498,7 +625,7 @@ std::uint64_t RandomNumber() {
     return number;
 }
 
-FileId IdOf(os::FileHandle file) {
+FileId IdOf(os::FileHandle file, const char* path) {
     // Once per run, as its first name is looked at: where it writes.
     if (getcwd(start_folder, sizeof start_folder) == nullptr) {
         start_folder[0] = '\0';
@@ -509,24 +636,10 @@ FileId IdOf(os::FileHandle file) {
     }
     FileId id = {
         .known = true, .device = static_cast<std::uint64_t>(st.st_dev), .file = static_cast<std::uint64_t>(st.st_ino)};
-    // The path it was opened by, where the system keeps one.
-    char link[sizeof "/proc/self/fd/" + 3 * sizeof(int)];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", static_cast<int>(file));
-    char path[kPathRoom];
-    const ssize_t length = readlink(link, path, sizeof path - 1);
-    if (length <= 0) {
-        return id;
-    }
-    path[length] = '\0';
-    char* slash = std::strrchr(path, '/');
-    const std::size_t name_length = slash == nullptr ? 0 : std::strlen(slash + 1);
-    if (slash == nullptr || name_length >= FileId::kNameRoom) {
-        return id;
-    }
-    std::memcpy(id.name, slash + 1, name_length + 1);
-    *(slash == path ? slash + 1 : slash) = '\0';
+    char folder_path[kPathRoom];
     struct stat folder = {};
-    if (stat(path, &folder) == 0) {
+    if ((NameFromPath(path, st, folder_path, id) || NameFromSystem(static_cast<int>(file), folder_path, id)) &&
+        LookAt(folder_path, folder)) {
         id.name_known = true;
         id.folder_device = static_cast<std::uint64_t>(folder.st_dev);
         id.folder_file = static_cast<std::uint64_t>(folder.st_ino);
@@ -537,31 +650,45 @@ FileId IdOf(os::FileHandle file) {
 void PrepareFiles() {
     // The lowest free descriptor is the one the null device takes.
     for (int fd = 0; fd < kStandardStreams; ++fd) {
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+        struct stat st = {};
+        if (fstat(fd, &st) != 0 && errno == EBADF) {
             const int opened = open("/dev/null", O_RDWR);
             if (opened >= 0 && opened != fd) {
                 close(opened);
             }
         }
     }
-    std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, nullptr);
     struct sigaction action = {};
     action.sa_sigaction = OnEndingSignal;
     action.sa_flags = SA_RESTART | SA_SIGINFO;
-    sigfillset(&action.sa_mask);
+    // Every signal held off while the handler runs; a plain fill, as the
+    // kernel takes it.
+    std::memset(&action.sa_mask, kAllBits, sizeof action.sa_mask);
+    // The handler is set and the earlier action read in one call. One the
+    // run was started to ignore (nohup, a background job) is put back at
+    // once, and stays ignored: if it came in between, the handler only
+    // recorded it, and the record is dropped.
+    BeginCall();
     const auto take = [&action](int signal_number) {
-        struct sigaction before = {};
-        // A signal the run was started to ignore (nohup, a background job) stays ignored.
-        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
-            sigaction(signal_number, &action, nullptr);
+        struct sigaction before;  // filled whole by a call that succeeds
+        if (sigaction(signal_number, &action, &before) == 0 && before.sa_handler == SIG_IGN) {
+            sigaction(signal_number, &before, nullptr);
+            int came = signal_number;
+            deferred.compare_exchange_strong(came, 0);
         }
     };
     for (int signal_number : kEndingSignals) {
         take(signal_number);
     }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    // The real-time ones up to the last number there is: SIGRTMAX without
+    // a call to ask it.
+    for (int signal_number = SIGRTMIN; signal_number < NSIG; ++signal_number) {
         take(signal_number);
     }
+    EndCall();
 }
 
 // Nothing, a file or a link may be replaced; a directory, a FIFO or a
@@ -600,16 +727,18 @@ bool MayReplace(const char* name, const FileId& input, PendingFile& pending, Wri
 }
 
 bool CreateAndWrite(PendingFile& pending, const std::uint8_t* bytes, std::size_t length, WriteFailure& failure) {
+    Acl acl;
     if (pending.replaces && !pending.in_place) {
-        char acl[kAclRoom];
-        pending.in_place = lgetxattr(pending.name, kAccessAcl, acl, sizeof acl) < 0 && errno == ERANGE;
+        ReadAcl(pending.name, acl);
+        pending.in_place = acl.length < 0 && acl.error == ERANGE;
     }
+    struct stat st = {};
     if (pending.in_place) {
         if (!OpenInPlace(pending, failure)) {
             return false;
         }
-    } else if (!CreateTemp(pending, pending.replaces ? kReplacingMode : kNewFileMode, failure) ||
-               (pending.replaces && !TakeOldFilesLooks(pending, failure))) {
+    } else if (!CreateTemp(pending, pending.replaces ? kReplacingMode : kNewFileMode, st, failure) ||
+               (pending.replaces && !TakeOldFilesLooks(pending, acl, st, failure))) {
         return false;
     }
     const int fd = static_cast<int>(pending.handle);
@@ -665,8 +794,17 @@ void Abandon(PendingFile& pending) {
 }
 
 bool FlushFolder(std::span<char> folder, WriteFailure& failure) {
-    RemoveLeftovers();
-    const bool flushed = FlushTheFolder(folder, failure);
+    // One open of the folder serves the leftovers and the flush.
+    const int fd = OpenFolder();
+    bool flushed = false;
+    if (fd < 0) {
+        // Write but no read permission: the one case the user cannot change.
+        flushed = errno == EACCES ? SyncThroughAFile(folder, failure) : FolderFailed(folder, errno, failure);
+    } else {
+        RemoveLeftovers(fd);
+        flushed = FlushOpenFolder(fd, folder, failure);
+        close(fd);
+    }
     std::fill(std::begin(renamed), std::end(renamed), nullptr);
     return flushed;
 }

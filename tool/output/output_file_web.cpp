@@ -3,7 +3,7 @@
 // In the page there is no folder to write to: the page takes each file's
 // bytes from the run's events and offers them as downloads, so putting a
 // file in place is only saying that it stands.
-FileId IdOf(os::FileHandle /*file*/) {
+FileId IdOf(os::FileHandle /*file*/, const char* /*path*/) {
     return {};
 }
 

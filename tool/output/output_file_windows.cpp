@@ -204,7 +204,7 @@ std::uint64_t RandomNumber() {
     return std::uint64_t{high} << 32 | low;
 }
 
-FileId IdOf(os::FileHandle file) {
+FileId IdOf(os::FileHandle file, const char* /*path*/) {
     return file == os::kNoFile ? FileId{} : IdOfHandle(reinterpret_cast<HANDLE>(file));
 }
 

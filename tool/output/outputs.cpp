@@ -21,8 +21,8 @@ void PrepareOutputs() {
     PrepareFiles();
 }
 
-void NoteInput(os::FileHandle input) {
-    input_id = IdOf(input);
+void NoteInput(os::FileHandle input, const char* path) {
+    input_id = IdOf(input, path);
 }
 
 bool MayWrite(KeptFiles& kept, std::size_t slot, const char* name, WriteFailure& failure) {

@@ -47,8 +47,9 @@ struct KeptFiles {
 // the temporary files of a commit in progress.
 void PrepareOutputs();
 
-// Once, when the input is open: the file the outputs must never be.
-void NoteInput(os::FileHandle input);
+// Once, when the input is open from `path`: the file the outputs must
+// never be.
+void NoteInput(os::FileHandle input, const char* path);
 
 // When a step is about to cut `name`, kept in `slot` (below kMaxNames):
 // false, with the reason, when the name cannot take a file (something other
