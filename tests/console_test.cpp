@@ -82,6 +82,28 @@ TEST(Console, BothStreamsInOneFileKeepTheOrderTheLinesWereSaidIn) {
     EXPECT_EQ(run.out, Sjis(kLinesSaid));
 }
 
+// More lines than a file's or a pipe's are held together before they go
+// out: those past the room follow in order, and the last image's failed
+// read still comes between its "cutting" lines.
+TEST(Console, LinesPastWhatIsHeldTogetherKeepTheirOrder) {
+    constexpr int kWholeImages = 40;  // their lines alone are more than the room
+    const Buffer whole = MakeKnownDisk(KnownDisk::OriginalA).Build();
+    Buffer file;
+    std::string said;
+    for (int i = 0; i < kWholeImages; ++i) {
+        file = Concat({file, whole});
+        said +=
+            "[Original] Disk A を認識しました.\n"
+            "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
+            "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n";
+    }
+    file = Concat({file, DiskAWithAShortSector()});
+    said += kLinesSaid;
+    const RunResult run = RunOn(file, {.streams_together = true});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, Sjis(said));
+}
+
 TEST(Console, TerminalShowsUtf8OnlyInAUtf8LocaleAndAPipeAlwaysGetsShiftJis) {
     const std::string wrong_image = "ディスクイメージが違うっぽいです.\n";
     std::string only_out = kLinesSaid;

@@ -112,29 +112,52 @@ void WriteHeldLines() {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+namespace {
+
+// What Hold answers for a line that does not fit after the lines held.
+constexpr std::size_t kNoRoom = kHeldRoom + 1;
+
+// Copies the pieces to the held lines from `at` on; returns where they end,
+// or kNoRoom when they do not fit. The size is left for the caller to move
+// once the line is whole.
+std::size_t Hold(std::size_t at, std::span<const std::string_view> pieces) {
+    for (std::string_view piece : pieces) {
+        if (piece.size() > kHeldRoom - at) {
+            return kNoRoom;
+        }
+        std::memcpy(held + at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    return at;
+}
+
+}  // namespace
+
 // To a terminal at once, in one writev. A file's or a pipe's lines wait
 // with the others until a line for the other stream comes, the room is
 // full or the run ends, so that both streams keep their order in one file.
 void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
     const int fd = Descriptor(stream);
-    std::size_t length = 0;
-    for (std::string_view piece : pieces) {
-        length += piece.size();
-    }
-    if (held_size.load() > 0 && (!Held(stream) || held_fd.load() != fd || held_size.load() + length > kHeldRoom)) {
+    if (!Held(stream)) {
         WriteHeldLines();
-    }
-    if (!Held(stream) || length > kHeldRoom) {
         WriteDirectly(fd, pieces);
         return;
     }
-    const std::size_t at = held_size.load();
-    char* end = held + at;
-    for (std::string_view piece : pieces) {
-        end = std::copy(piece.begin(), piece.end(), end);
+    if (held_fd.load() != fd) {
+        WriteHeldLines();
     }
-    held_fd.store(fd);
-    held_size.store(at + length);  // the line is complete before the handler can see it
+    // A second time into the room the first one emptied.
+    constexpr int kTries = 2;
+    for (int tried = 0; tried < kTries; ++tried) {
+        const std::size_t end = Hold(held_size.load(), pieces);
+        if (end != kNoRoom) {
+            held_fd.store(fd);
+            held_size.store(end);  // the line is complete before the handler can see it
+            return;
+        }
+        WriteHeldLines();
+    }
+    WriteDirectly(fd, pieces);  // longer than the whole room
 }
 
 }  // namespace terminal
