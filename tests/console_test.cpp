@@ -62,6 +62,44 @@ TEST(Console, EachMarkOfATextTakesTheNextValue) {
     }
 }
 
+// The console cuts each of its texts at its marks once, where the tool is
+// built: its words with the values between them say what the filler says,
+// and a text with more marks than a line takes is told by its count.
+TEST(Console, TextCutAtItsMarksSaysWhatTheFillerSays) {
+    struct Case {
+        const char* name;
+        std::string_view format;
+        std::size_t marks;
+    };
+    const Case cases[] = {
+        {"no mark", "plain\n", 0},
+        {"one mark inside", "cutting ... %s\n", 1},
+        {"marks first and last", "%s に書き込めません (%s)", 2},
+        {"marks side by side, and alone", "%s%s", 2},
+        {"more marks than a line takes", "%s %s %s", kMaxMarks + 1},
+    };
+    const std::string_view values[] = {"MUS00", "エラー 5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Words words = WordsOf(c.format);
+        EXPECT_EQ(words.marks, c.marks);
+        if (words.marks > kMaxMarks) {
+            continue;
+        }
+        std::string said(words.at[0]);
+        for (std::size_t mark = 0; mark < words.marks; ++mark) {
+            said += std::string(values[mark]) + std::string(words.at[mark + 1]);
+        }
+        std::string_view pieces[terminal::kMaxLinePieces];
+        const std::size_t count = FillMarks(c.format, values, pieces, 0);
+        std::string filled;
+        for (std::size_t i = 0; i < count; ++i) {
+            filled += pieces[i];
+        }
+        EXPECT_EQ(said, filled);
+    }
+}
+
 // Disk A with its track-10 sector short: the one failed read is reported on
 // standard error between the "cutting" lines of standard output.
 Buffer DiskAWithAShortSector() {
