@@ -42,10 +42,12 @@ bool Held(Stream stream) {
 }
 
 // Every byte of `parts`; a terminal or a pipe may take less at a time, so
-// the rest follows. Async-signal-safe.
+// the rest follows. One part, as the held lines are, goes by write, which
+// the output files use too: the first use of each library call costs a run
+// the loader's look-up. Async-signal-safe.
 void WriteAll(int fd, iovec* next, int count) {
     while (count > 0) {
-        const ssize_t written = writev(fd, next, count);
+        const ssize_t written = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
         if (written < 0 && errno == EINTR) {
             continue;
         }
