@@ -135,7 +135,7 @@ std::size_t Hold(std::size_t at, std::span<const std::string_view> pieces) {
 
 }  // namespace
 
-// To a terminal at once, in one writev. A file's or a pipe's lines wait
+// To a terminal at once, in one write. A file's or a pipe's lines wait
 // with the others until a line for the other stream comes, the room is
 // full or the run ends, so that both streams keep their order in one file.
 void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
