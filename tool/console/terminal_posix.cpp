@@ -2,12 +2,12 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "tool/console/terminal.h"
 
@@ -123,14 +123,15 @@ constexpr std::size_t kNoRoom = kHeldRoom + 1;
 // or kNoRoom when they do not fit. The size is left for the caller to move
 // once the line is whole.
 std::size_t Hold(std::size_t at, std::span<const std::string_view> pieces) {
+    char* end = held + at;
     for (std::string_view piece : pieces) {
-        if (piece.size() > kHeldRoom - at) {
+        if (piece.size() > static_cast<std::size_t>(std::end(held) - end)) {
             return kNoRoom;
         }
-        std::memcpy(held + at, piece.data(), piece.size());
-        at += piece.size();
+        std::memcpy(end, piece.data(), piece.size());
+        end += piece.size();
     }
-    return at;
+    return static_cast<std::size_t>(end - held);
 }
 
 }  // namespace
