@@ -62,6 +62,44 @@ TEST(Console, EachMarkOfATextTakesTheNextValue) {
     }
 }
 
+// The console cuts each of its texts at its marks once, where the tool is
+// built: its words with the values between them say what the filler says,
+// and a text with more marks than a line takes is told by its count.
+TEST(Console, TextCutAtItsMarksSaysWhatTheFillerSays) {
+    struct Case {
+        const char* name;
+        std::string_view format;
+        std::size_t marks;
+    };
+    const Case cases[] = {
+        {"no mark", "plain\n", 0},
+        {"one mark inside", "cutting ... %s\n", 1},
+        {"marks first and last", "%s に書き込めません (%s)", 2},
+        {"marks side by side, and alone", "%s%s", 2},
+        {"more marks than a line takes", "%s %s %s", kMaxMarks + 1},
+    };
+    const std::string_view values[] = {"MUS00", "エラー 5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Words words = WordsOf(c.format);
+        EXPECT_EQ(words.marks, c.marks);
+        if (words.marks > kMaxMarks) {
+            continue;
+        }
+        std::string said(words.at[0]);
+        for (std::size_t mark = 0; mark < words.marks; ++mark) {
+            said += std::string(values[mark]) + std::string(words.at[mark + 1]);
+        }
+        std::string_view pieces[terminal::kMaxLinePieces];
+        const std::size_t count = FillMarks(c.format, values, pieces, 0);
+        std::string filled;
+        for (std::size_t i = 0; i < count; ++i) {
+            filled += pieces[i];
+        }
+        EXPECT_EQ(said, filled);
+    }
+}
+
 // Disk A with its track-10 sector short: the one failed read is reported on
 // standard error between the "cutting" lines of standard output.
 Buffer DiskAWithAShortSector() {
@@ -80,6 +118,28 @@ TEST(Console, BothStreamsInOneFileKeepTheOrderTheLinesWereSaidIn) {
     const RunResult run = RunOn(DiskAWithAShortSector(), {.streams_together = true});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Sjis(kLinesSaid));
+}
+
+// More lines than a file's or a pipe's are held together before they go
+// out: those past the room follow in order, and the last image's failed
+// read still comes between its "cutting" lines.
+TEST(Console, LinesPastWhatIsHeldTogetherKeepTheirOrder) {
+    constexpr int kWholeImages = 40;  // their lines alone are more than the room
+    const Buffer whole = MakeKnownDisk(KnownDisk::OriginalA).Build();
+    Buffer file;
+    std::string said;
+    for (int i = 0; i < kWholeImages; ++i) {
+        file = Concat({file, whole});
+        said +=
+            "[Original] Disk A を認識しました.\n"
+            "cutting ... DRIVER\ncutting ... MUS00\ncutting ... MUS01\n"
+            "cutting ... MUS02\ncutting ... MUS03\ncutting ... MUS04\n";
+    }
+    file = Concat({file, DiskAWithAShortSector()});
+    said += kLinesSaid;
+    const RunResult run = RunOn(file, {.streams_together = true});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, Sjis(said));
 }
 
 TEST(Console, TerminalShowsUtf8OnlyInAUtf8LocaleAndAPipeAlwaysGetsShiftJis) {

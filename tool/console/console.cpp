@@ -1,8 +1,7 @@
 #include "tool/console/console.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
+#include <iterator>
+#include <span>
 #include <string_view>
 
 #include "tool/console/lines.h"
@@ -25,39 +24,16 @@ std::string_view Form(Stream stream, const msg::Text& text) {
     return SinkOf(stream) == Sink::Utf8Terminal ? text.utf8 : text.sjis;
 }
 
-void PrintFilled(Stream stream, std::string_view format, std::span<const std::string_view> fills) {
-    std::array<std::string_view, terminal::kMaxLinePieces> pieces;
-    const std::size_t count = FillMarks(format, fills, pieces, 0);
-    terminal::WriteLine(stream, SinkOf(stream), std::span(pieces.data(), count));
+void PrintLine(Stream stream, const Line& line, std::string_view first, std::string_view second) {
+    const Sink sink = SinkOf(stream);
+    const Words& words = sink == Sink::Utf8Terminal ? line.utf8 : line.sjis;
+    const std::string_view pieces[] = {words.at[0], first, words.at[1], second, words.at[2]};
+    static_assert(std::size(pieces) == 2 * kMaxMarks + 1, "each of the words, and a value at each mark");
+    terminal::WriteLine(stream, sink, std::span(pieces, 2 * words.marks + 1));
 }
-
-namespace {
-
-void PrintNamed(Stream stream, const msg::Text& text, std::string_view name) {
-    const std::array fills = {name};
-    PrintFilled(stream, Form(stream, text), fills);
-}
-
-}  // namespace
 
 void OpenConsole() {
     sinks = terminal::LookAtStreams();
-}
-
-void Say(const msg::Text& message) {
-    PrintFilled(Stream::Out, Form(Stream::Out, message), {});
-}
-
-void Say(const msg::Text& format, const char* name) {
-    PrintNamed(Stream::Out, format, name);
-}
-
-void Complain(const msg::Text& message) {
-    PrintFilled(Stream::Err, Form(Stream::Err, message), {});
-}
-
-void Complain(const msg::Text& format, const char* name) {
-    PrintNamed(Stream::Err, format, name);
 }
 
 namespace {
@@ -68,9 +44,9 @@ void SayDisk(std::optional<DiskKind> disk) {
     }
     const bool a = disk->disk == Disk::A;
     if (disk->format == Format::Original) {
-        Say(a ? msg::kOriginalA : msg::kOriginalB);
+        PrintLine(Stream::Out, a ? kLine<msg::kOriginalA> : kLine<msg::kOriginalB>);
     } else {
-        Say(a ? msg::kBackupA : msg::kBackupB);
+        PrintLine(Stream::Out, a ? kLine<msg::kBackupA> : kLine<msg::kBackupB>);
     }
 }
 
@@ -80,19 +56,19 @@ void SayDisk(std::optional<DiskKind> disk) {
 void ConsoleEvents::On(const Event& event) {
     std::visit(Overloaded{
                    [](const ev::BadCommandLine& e) {
-                       Complain(msg::kUsage, e.program != nullptr ? e.program : msg::kProgramName);
+                       PrintLine(Stream::Err, kLine<msg::kUsage>, e.program != nullptr ? e.program : msg::kProgramName);
                    },
-                   [](const ev::CannotOpen&) { Complain(msg::kCannotOpen); },
+                   [](const ev::CannotOpen&) { PrintLine(Stream::Err, kLine<msg::kCannotOpen>); },
                    [](const ev::Help& e) { Say(e); },
                    [](const ev::Version& e) { Say(e); },
                    [](const ev::Examined& e) { SayDisk(e.disk); },
-                   [](const ev::UnsupportedFormat&) { Complain(msg::kUnsupportedFormat); },
-                   [](const ev::RunFellShort&) { Complain(msg::kShortfall); },
-                   [](const ev::Cutting& e) { ::Say(msg::kCutting, e.name); },
+                   [](const ev::UnsupportedFormat&) { PrintLine(Stream::Err, kLine<msg::kUnsupportedFormat>); },
+                   [](const ev::RunFellShort&) { PrintLine(Stream::Err, kLine<msg::kShortfall>); },
+                   [](const ev::Cutting& e) { PrintLine(Stream::Out, kLine<msg::kCutting>, e.name); },
                    [](const ev::CannotWrite& e) { Say(e); },
                    [](const ev::FolderNotFlushed& e) { Say(e); },
                    // The same words as a file that cannot be opened.
-                   [](const ev::InputFailed&) { Complain(msg::kCannotOpen); },
+                   [](const ev::InputFailed&) { PrintLine(Stream::Err, kLine<msg::kCannotOpen>); },
                    [](const ev::Finished&) { terminal::WriteHeldLines(); },
                    [](const auto&) {},
                },

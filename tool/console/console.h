@@ -13,11 +13,6 @@
 // written (a closed pipe) then costs no more than its lines.
 void OpenConsole();
 
-void Say(const msg::Text& message);
-void Say(const msg::Text& format, const char* name);
-void Complain(const msg::Text& message);
-void Complain(const msg::Text& format, const char* name);
-
 // The run told as the tool's console lines, byte for byte; events that have
 // no line of their own print nothing.
 class ConsoleEvents : public RunEvents {

@@ -42,28 +42,27 @@ std::string_view Reason(Stream stream, WriteFailure failure, char (&room)[kReaso
     return {room, static_cast<std::size_t>(end - room)};
 }
 
-void ComplainWithReason(const msg::Text& text, const char* name, WriteFailure failure) {
+void ComplainWithReason(const Line& line, const char* name, WriteFailure failure) {
     char room[kReasonRoom];
-    const std::array fills = {std::string_view(name), Reason(Stream::Err, failure, room)};
-    PrintFilled(Stream::Err, Form(Stream::Err, text), fills);
+    PrintLine(Stream::Err, line, name, Reason(Stream::Err, failure, room));
 }
 
 }  // namespace
 
 // The usage line as a bad command line gets it, but on standard output.
 void ConsoleEvents::Say(const ev::Help& help) {
-    ::Say(msg::kUsage, help.program != nullptr ? help.program : msg::kProgramName);
-    ::Say(msg::kHelp);
+    PrintLine(Stream::Out, kLine<msg::kUsage>, help.program != nullptr ? help.program : msg::kProgramName);
+    PrintLine(Stream::Out, kLine<msg::kHelp>);
 }
 
 void ConsoleEvents::Say(const ev::Version& /*version*/) {
-    ::Say(msg::kVersion, kVersionNumber);
+    PrintLine(Stream::Out, kLine<msg::kVersion>, kVersionNumber);
 }
 
 void ConsoleEvents::Say(const ev::CannotWrite& cannot) {
-    ComplainWithReason(msg::kCannotWrite, cannot.name, cannot.failure);
+    ComplainWithReason(kLine<msg::kCannotWrite>, cannot.name, cannot.failure);
 }
 
 void ConsoleEvents::Say(const ev::FolderNotFlushed& not_flushed) {
-    ComplainWithReason(msg::kFolderNotFlushed, not_flushed.folder, not_flushed.failure);
+    ComplainWithReason(kLine<msg::kFolderNotFlushed>, not_flushed.folder, not_flushed.failure);
 }

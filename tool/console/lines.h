@@ -33,8 +33,47 @@ constexpr std::size_t FillMarks(std::string_view format, std::span<const std::st
     return count;
 }
 
+// The most marks a console message has: a name and a reason.
+inline constexpr std::size_t kMaxMarks = 2;
+static_assert(2 * kMaxMarks + 1 <= terminal::kMaxLinePieces, "its words and values are one line's pieces");
+
+// One form of a message as the words before, between and after its marks.
+struct Words {
+    std::string_view at[kMaxMarks + 1];
+    std::size_t marks = 0;
+};
+
+// `format` filled with nothing: every other piece is its words.
+constexpr Words WordsOf(std::string_view format) {
+    std::string_view pieces[2 * kMaxMarks + 2];  // one past a line's, to tell a text with more marks
+    const std::size_t count = FillMarks(format, {}, pieces, 0);
+    Words words;
+    words.marks = count / 2;
+    for (std::size_t i = 0; i <= words.marks && i <= kMaxMarks; ++i) {
+        words.at[i] = pieces[2 * i];
+    }
+    return words;
+}
+
+// A message ready to be said: its two forms, each cut at its marks.
+struct Line {
+    Words sjis;
+    Words utf8;
+};
+
+// Each message the console says, cut where the tool is built, so that a
+// line costs no search for its marks.
+template <const msg::Text& kText>
+inline constexpr Line kLine = [] {
+    constexpr Line line = {.sjis = WordsOf(kText.sjis), .utf8 = WordsOf(kText.utf8)};
+    static_assert(line.sjis.marks <= kMaxMarks && line.utf8.marks == line.sjis.marks,
+                  "both forms take the same values, no more than a line has room for");
+    return line;
+}();
+
 // The text in the form its stream's sink takes.
 std::string_view Form(terminal::Stream stream, const msg::Text& text);
 
-// The format as one line, each "%s" in turn standing for the next of `fills`.
-void PrintFilled(terminal::Stream stream, std::string_view format, std::span<const std::string_view> fills);
+// The line as one line on `stream`, its first mark standing for `first`
+// and its second for `second`.
+void PrintLine(terminal::Stream stream, const Line& line, std::string_view first = {}, std::string_view second = {});

@@ -2,12 +2,12 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "tool/console/terminal.h"
 
@@ -42,10 +42,12 @@ bool Held(Stream stream) {
 }
 
 // Every byte of `parts`; a terminal or a pipe may take less at a time, so
-// the rest follows. Async-signal-safe.
+// the rest follows. One part, as the held lines are, goes by write, which
+// the output files use too: the first use of each library call costs a run
+// the loader's look-up. Async-signal-safe.
 void WriteAll(int fd, iovec* next, int count) {
     while (count > 0) {
-        const ssize_t written = writev(fd, next, count);
+        const ssize_t written = count == 1 ? write(fd, next->iov_base, next->iov_len) : writev(fd, next, count);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -112,29 +114,53 @@ void WriteHeldLines() {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-// To a terminal at once, in one writev. A file's or a pipe's lines wait
+namespace {
+
+// What Hold answers for a line that does not fit after the lines held.
+constexpr std::size_t kNoRoom = kHeldRoom + 1;
+
+// Copies the pieces to the held lines from `at` on; returns where they end,
+// or kNoRoom when they do not fit. The size is left for the caller to move
+// once the line is whole.
+std::size_t Hold(std::size_t at, std::span<const std::string_view> pieces) {
+    char* end = held + at;
+    for (std::string_view piece : pieces) {
+        if (piece.size() > static_cast<std::size_t>(std::end(held) - end)) {
+            return kNoRoom;
+        }
+        std::memcpy(end, piece.data(), piece.size());
+        end += piece.size();
+    }
+    return static_cast<std::size_t>(end - held);
+}
+
+}  // namespace
+
+// To a terminal at once, in one write. A file's or a pipe's lines wait
 // with the others until a line for the other stream comes, the room is
 // full or the run ends, so that both streams keep their order in one file.
 void WriteLine(Stream stream, Sink /*sink*/, std::span<const std::string_view> pieces) {
     const int fd = Descriptor(stream);
-    std::size_t length = 0;
-    for (std::string_view piece : pieces) {
-        length += piece.size();
-    }
-    if (held_size.load() > 0 && (!Held(stream) || held_fd.load() != fd || held_size.load() + length > kHeldRoom)) {
+    if (!Held(stream)) {
         WriteHeldLines();
-    }
-    if (!Held(stream) || length > kHeldRoom) {
         WriteDirectly(fd, pieces);
         return;
     }
-    const std::size_t at = held_size.load();
-    char* end = held + at;
-    for (std::string_view piece : pieces) {
-        end = std::copy(piece.begin(), piece.end(), end);
+    if (held_fd.load() != fd) {
+        WriteHeldLines();
     }
-    held_fd.store(fd);
-    held_size.store(at + length);  // the line is complete before the handler can see it
+    // A second time into the room the first one emptied.
+    constexpr int kTries = 2;
+    for (int tried = 0; tried < kTries; ++tried) {
+        const std::size_t end = Hold(held_size.load(), pieces);
+        if (end != kNoRoom) {
+            held_fd.store(fd);
+            held_size.store(end);  // the line is complete before the handler can see it
+            return;
+        }
+        WriteHeldLines();
+    }
+    WriteDirectly(fd, pieces);  // longer than the whole room
 }
 
 }  // namespace terminal
