@@ -86,9 +86,9 @@ TEST(Console, TextCutAtItsMarksSaysWhatTheFillerSays) {
         if (words.marks > kMaxMarks) {
             continue;
         }
-        std::string said(words.at[0]);
+        std::string said(words.In(c.format, 0));
         for (std::size_t mark = 0; mark < words.marks; ++mark) {
-            said += std::string(values[mark]) + std::string(words.at[mark + 1]);
+            said += std::string(values[mark]) + std::string(words.In(c.format, mark + 1));
         }
         std::string_view pieces[terminal::kMaxLinePieces];
         const std::size_t count = FillMarks(c.format, values, pieces, 0);

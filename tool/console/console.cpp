@@ -24,10 +24,13 @@ std::string_view Form(Stream stream, const msg::Text& text) {
     return SinkOf(stream) == Sink::Utf8Terminal ? text.utf8 : text.sjis;
 }
 
-void PrintLine(Stream stream, const Line& line, std::string_view first, std::string_view second) {
+void PrintLine(Stream stream, const msg::Text& text, const Line& line, std::string_view first,
+               std::string_view second) {
     const Sink sink = SinkOf(stream);
-    const Words& words = sink == Sink::Utf8Terminal ? line.utf8 : line.sjis;
-    const std::string_view pieces[] = {words.at[0], first, words.at[1], second, words.at[2]};
+    const bool utf8 = sink == Sink::Utf8Terminal;
+    const Words& words = utf8 ? line.utf8 : line.sjis;
+    const std::string_view form = utf8 ? text.utf8 : text.sjis;
+    const std::string_view pieces[] = {words.In(form, 0), first, words.In(form, 1), second, words.In(form, 2)};
     static_assert(std::size(pieces) == 2 * kMaxMarks + 1, "each of the words, and a value at each mark");
     terminal::WriteLine(stream, sink, std::span(pieces, 2 * words.marks + 1));
 }
@@ -44,9 +47,9 @@ void SayDisk(std::optional<DiskKind> disk) {
     }
     const bool a = disk->disk == Disk::A;
     if (disk->format == Format::Original) {
-        PrintLine(Stream::Out, a ? kLine<msg::kOriginalA> : kLine<msg::kOriginalB>);
+        a ? Print<msg::kOriginalA>(Stream::Out) : Print<msg::kOriginalB>(Stream::Out);
     } else {
-        PrintLine(Stream::Out, a ? kLine<msg::kBackupA> : kLine<msg::kBackupB>);
+        a ? Print<msg::kBackupA>(Stream::Out) : Print<msg::kBackupB>(Stream::Out);
     }
 }
 
@@ -56,19 +59,19 @@ void SayDisk(std::optional<DiskKind> disk) {
 void ConsoleEvents::On(const Event& event) {
     std::visit(Overloaded{
                    [](const ev::BadCommandLine& e) {
-                       PrintLine(Stream::Err, kLine<msg::kUsage>, e.program != nullptr ? e.program : msg::kProgramName);
+                       Print<msg::kUsage>(Stream::Err, e.program != nullptr ? e.program : msg::kProgramName);
                    },
-                   [](const ev::CannotOpen&) { PrintLine(Stream::Err, kLine<msg::kCannotOpen>); },
+                   [](const ev::CannotOpen&) { Print<msg::kCannotOpen>(Stream::Err); },
                    [](const ev::Help& e) { Say(e); },
                    [](const ev::Version& e) { Say(e); },
                    [](const ev::Examined& e) { SayDisk(e.disk); },
-                   [](const ev::UnsupportedFormat&) { PrintLine(Stream::Err, kLine<msg::kUnsupportedFormat>); },
-                   [](const ev::RunFellShort&) { PrintLine(Stream::Err, kLine<msg::kShortfall>); },
-                   [](const ev::Cutting& e) { PrintLine(Stream::Out, kLine<msg::kCutting>, e.name); },
+                   [](const ev::UnsupportedFormat&) { Print<msg::kUnsupportedFormat>(Stream::Err); },
+                   [](const ev::RunFellShort&) { Print<msg::kShortfall>(Stream::Err); },
+                   [](const ev::Cutting& e) { Print<msg::kCutting>(Stream::Out, e.name); },
                    [](const ev::CannotWrite& e) { Say(e); },
                    [](const ev::FolderNotFlushed& e) { Say(e); },
                    // The same words as a file that cannot be opened.
-                   [](const ev::InputFailed&) { PrintLine(Stream::Err, kLine<msg::kCannotOpen>); },
+                   [](const ev::InputFailed&) { Print<msg::kCannotOpen>(Stream::Err); },
                    [](const ev::Finished&) { terminal::WriteHeldLines(); },
                    [](const auto&) {},
                },

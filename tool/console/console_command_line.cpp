@@ -42,27 +42,28 @@ std::string_view Reason(Stream stream, WriteFailure failure, char (&room)[kReaso
     return {room, static_cast<std::size_t>(end - room)};
 }
 
-void ComplainWithReason(const Line& line, const char* name, WriteFailure failure) {
+template <const msg::Text& kText>
+void ComplainWithReason(const char* name, WriteFailure failure) {
     char room[kReasonRoom];
-    PrintLine(Stream::Err, line, name, Reason(Stream::Err, failure, room));
+    Print<kText>(Stream::Err, name, Reason(Stream::Err, failure, room));
 }
 
 }  // namespace
 
 // The usage line as a bad command line gets it, but on standard output.
 void ConsoleEvents::Say(const ev::Help& help) {
-    PrintLine(Stream::Out, kLine<msg::kUsage>, help.program != nullptr ? help.program : msg::kProgramName);
-    PrintLine(Stream::Out, kLine<msg::kHelp>);
+    Print<msg::kUsage>(Stream::Out, help.program != nullptr ? help.program : msg::kProgramName);
+    Print<msg::kHelp>(Stream::Out);
 }
 
 void ConsoleEvents::Say(const ev::Version& /*version*/) {
-    PrintLine(Stream::Out, kLine<msg::kVersion>, kVersionNumber);
+    Print<msg::kVersion>(Stream::Out, kVersionNumber);
 }
 
 void ConsoleEvents::Say(const ev::CannotWrite& cannot) {
-    ComplainWithReason(kLine<msg::kCannotWrite>, cannot.name, cannot.failure);
+    ComplainWithReason<msg::kCannotWrite>(cannot.name, cannot.failure);
 }
 
 void ConsoleEvents::Say(const ev::FolderNotFlushed& not_flushed) {
-    ComplainWithReason(kLine<msg::kFolderNotFlushed>, not_flushed.folder, not_flushed.failure);
+    ComplainWithReason<msg::kFolderNotFlushed>(not_flushed.folder, not_flushed.failure);
 }

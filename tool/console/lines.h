@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -37,10 +38,21 @@ constexpr std::size_t FillMarks(std::string_view format, std::span<const std::st
 inline constexpr std::size_t kMaxMarks = 2;
 static_assert(2 * kMaxMarks + 1 <= terminal::kMaxLinePieces, "its words and values are one line's pieces");
 
-// One form of a message as the words before, between and after its marks.
+// One form of a message as the words before, between and after its marks,
+// each told by where it lies in the form: offsets, unlike views, need no
+// relocation when the tool is loaded.
 struct Words {
-    std::string_view at[kMaxMarks + 1];
-    std::size_t marks = 0;
+    struct Span {
+        std::uint16_t from = 0;
+        std::uint16_t to = 0;
+    };
+    Span at[kMaxMarks + 1];
+    std::uint8_t marks = 0;
+
+    // Words `i` of `form`, the form these were cut from.
+    constexpr std::string_view In(std::string_view form, std::size_t i) const {
+        return {form.data() + at[i].from, static_cast<std::size_t>(at[i].to - at[i].from)};
+    }
 };
 
 // `format` filled with nothing: every other piece is its words.
@@ -48,14 +60,17 @@ constexpr Words WordsOf(std::string_view format) {
     std::string_view pieces[2 * kMaxMarks + 2];  // one past a line's, to tell a text with more marks
     const std::size_t count = FillMarks(format, {}, pieces, 0);
     Words words;
-    words.marks = count / 2;
+    words.marks = static_cast<std::uint8_t>(count / 2);
     for (std::size_t i = 0; i <= words.marks && i <= kMaxMarks; ++i) {
-        words.at[i] = pieces[2 * i];
+        const auto from = static_cast<std::size_t>(pieces[2 * i].data() - format.data());
+        words.at[i] = {.from = static_cast<std::uint16_t>(from),
+                       .to = static_cast<std::uint16_t>(from + pieces[2 * i].size())};
     }
     return words;
 }
 
-// A message ready to be said: its two forms, each cut at its marks.
+// Where a message's two forms are cut at their marks: numbers alone, so
+// that every message's cuts are read-only data the loader never touches.
 struct Line {
     Words sjis;
     Words utf8;
@@ -65,6 +80,7 @@ struct Line {
 // line costs no search for its marks.
 template <const msg::Text& kText>
 inline constexpr Line kLine = [] {
+    static_assert(kText.sjis.size() <= UINT16_MAX && kText.utf8.size() <= UINT16_MAX, "offsets reach every byte");
     constexpr Line line = {.sjis = WordsOf(kText.sjis), .utf8 = WordsOf(kText.utf8)};
     static_assert(line.sjis.marks <= kMaxMarks && line.utf8.marks == line.sjis.marks,
                   "both forms take the same values, no more than a line has room for");
@@ -74,6 +90,13 @@ inline constexpr Line kLine = [] {
 // The text in the form its stream's sink takes.
 std::string_view Form(terminal::Stream stream, const msg::Text& text);
 
-// The line as one line on `stream`, its first mark standing for `first`
-// and its second for `second`.
-void PrintLine(terminal::Stream stream, const Line& line, std::string_view first = {}, std::string_view second = {});
+// `text`, cut as `line` says, as one line on `stream`, its first mark
+// standing for `first` and its second for `second`.
+void PrintLine(terminal::Stream stream, const msg::Text& text, const Line& line, std::string_view first = {},
+               std::string_view second = {});
+
+// The message as one line on `stream`, cut where the tool is built.
+template <const msg::Text& kText>
+void Print(terminal::Stream stream, std::string_view first = {}, std::string_view second = {}) {
+    PrintLine(stream, kText, kLine<kText>, first, second);
+}
