@@ -258,3 +258,16 @@ struct Overloaded : Handlers... {
 // Spelled out for compilers that do not yet deduce an aggregate's arguments.
 template <typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+// Hands the event, as the kind it is, to `handler`, and returns what that
+// returns. A chain of tests of its index, where std::visit would build a
+// table of function pointers that the loader relocates at every start.
+template <std::size_t kIndex = 0, typename Handler>
+decltype(auto) Dispatch(const Event& event, Handler&& handler) {
+    if constexpr (kIndex + 1 < std::variant_size_v<Event>) {
+        if (event.index() != kIndex) {
+            return Dispatch<kIndex + 1>(event, handler);
+        }
+    }
+    return handler(*std::get_if<kIndex>(&event));
+}

@@ -21,8 +21,11 @@ enum class StepKind {
 // file in a slot of its own, found without comparing text.
 enum class FileName : std::uint8_t { DRIVER, MUS00, MUS01, MUS02, MUS03, MUS04, MUS05, MUS06, MUS07, None };
 inline constexpr std::size_t kFileNameCount = static_cast<std::size_t>(FileName::None);
-inline constexpr const char* kFileNames[kFileNameCount] = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03",
-                                                           "MUS04",  "MUS05", "MUS06", "MUS07"};
+// The names' letters themselves, not pointers to them, which the loader
+// would have to relocate at every start.
+inline constexpr std::size_t kLongestFileName = 6;
+inline constexpr char kFileNames[kFileNameCount][kLongestFileName + 1] = {"DRIVER", "MUS00", "MUS01", "MUS02", "MUS03",
+                                                                          "MUS04",  "MUS05", "MUS06", "MUS07"};
 
 constexpr std::size_t IndexOf(FileName name) {
     return static_cast<std::size_t>(name);

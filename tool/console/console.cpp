@@ -57,23 +57,22 @@ void SayDisk(std::optional<DiskKind> disk) {
 
 // Only the events that have a line of the console's own print anything.
 void ConsoleEvents::On(const Event& event) {
-    std::visit(Overloaded{
-                   [](const ev::BadCommandLine& e) {
-                       Print<msg::kUsage>(Stream::Err, e.program != nullptr ? e.program : msg::kProgramName);
-                   },
-                   [](const ev::CannotOpen&) { Print<msg::kCannotOpen>(Stream::Err); },
-                   [](const ev::Help& e) { Say(e); },
-                   [](const ev::Version& e) { Say(e); },
-                   [](const ev::Examined& e) { SayDisk(e.disk); },
-                   [](const ev::UnsupportedFormat&) { Print<msg::kUnsupportedFormat>(Stream::Err); },
-                   [](const ev::RunFellShort&) { Print<msg::kShortfall>(Stream::Err); },
-                   [](const ev::Cutting& e) { Print<msg::kCutting>(Stream::Out, e.name); },
-                   [](const ev::CannotWrite& e) { Say(e); },
-                   [](const ev::FolderNotFlushed& e) { Say(e); },
-                   // The same words as a file that cannot be opened.
-                   [](const ev::InputFailed&) { Print<msg::kCannotOpen>(Stream::Err); },
-                   [](const ev::Finished&) { terminal::WriteHeldLines(); },
-                   [](const auto&) {},
-               },
-               event);
+    Dispatch(event, Overloaded{
+                        [](const ev::BadCommandLine& e) {
+                            Print<msg::kUsage>(Stream::Err, e.program != nullptr ? e.program : msg::kProgramName);
+                        },
+                        [](const ev::CannotOpen&) { Print<msg::kCannotOpen>(Stream::Err); },
+                        [](const ev::Help& e) { Say(e); },
+                        [](const ev::Version& e) { Say(e); },
+                        [](const ev::Examined& e) { SayDisk(e.disk); },
+                        [](const ev::UnsupportedFormat&) { Print<msg::kUnsupportedFormat>(Stream::Err); },
+                        [](const ev::RunFellShort&) { Print<msg::kShortfall>(Stream::Err); },
+                        [](const ev::Cutting& e) { Print<msg::kCutting>(Stream::Out, e.name); },
+                        [](const ev::CannotWrite& e) { Say(e); },
+                        [](const ev::FolderNotFlushed& e) { Say(e); },
+                        // The same words as a file that cannot be opened.
+                        [](const ev::InputFailed&) { Print<msg::kCannotOpen>(Stream::Err); },
+                        [](const ev::Finished&) { terminal::WriteHeldLines(); },
+                        [](const auto&) {},
+                    });
 }

@@ -267,7 +267,7 @@ std::size_t Write(Out out, const ev::Finished& e) {
 }  // namespace
 
 std::size_t EventJson(const Event& event, std::span<char, kEventJsonRoom> out) {
-    return std::visit([out](const auto& e) { return Write(out, e); }, event);
+    return Dispatch(event, [out](const auto& e) { return Write(out, e); });
 }
 
 std::span<const std::uint8_t> EventBytes(const Event& event) {

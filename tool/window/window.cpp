@@ -192,64 +192,63 @@ void StartCut(FileNote& cut, const char* name) {
 }  // namespace
 
 void WindowSummary::On(const Event& event) {
-    std::visit(Overloaded{
-                   [this](const ev::CannotOpen&) { notes_.not_opened = true; },
-                   [this](const ev::Examined& e) {
-                       notes_.known_disk = notes_.known_disk || e.disk.has_value();
-                       ++notes_.images_examined;
-                   },
-                   [this](const ev::UnsupportedFormat& e) {
-                       notes_.unsupported = true;
-                       notes_.stopped = e;
-                   },
-                   [this](const ev::ImageCutShort& e) {
-                       if (notes_.cut_short_image < 0) {
-                           notes_.cut_short_image = e.image;
-                       }
-                   },
-                   [this](const ev::ImagesNotExamined&) { notes_.more_images = true; },
-                   [this](const ev::PassedOver& e) {
-                       if (notes_.passed_over_count < std::size(notes_.passed_over)) {
-                           notes_.passed_over[notes_.passed_over_count++] = e;
-                       }
-                   },
-                   [this](const ev::Cutting& e) {
-                       cutting_ = Note(e.name);
-                       if (cutting_ != nullptr) {
-                           StartCut(pending_, e.name);
-                           cutting_->unread = false;
-                           cutting_->refused = false;
-                       }
-                   },
-                   [this](const ev::PieceRead& e) { NoteSector(e); },
-                   [this](const ev::NotWritten& e) {
-                       cutting_ = nullptr;
-                       if (FileNote* note = Note(e.name)) {
-                           note->unread = true;
-                           note->refused = false;
-                       }
-                   },
-                   [this](const ev::CopyChosen& e) { NoteChoice(e); },
-                   [this](const ev::CannotWrite& e) {
-                       cutting_ = nullptr;
-                       if (FileNote* note = Note(e.name)) {
-                           note->refused = true;
-                           note->failure = e.failure;
-                       }
-                   },
-                   // What stands is the copy kept, which may be an earlier cut than the last.
-                   [this](const ev::Kept& e) {
-                       if (FileNote* note = Note(e.name)) {
-                           note->kept = true;
-                           note->refused = false;
-                           note->unread = false;
-                           note->zeros = e.zeros;
-                       }
-                   },
-                   [this](const ev::InputFailed&) { notes_.input_failed = true; },
-                   [](const auto&) {},
-               },
-               event);
+    Dispatch(event, Overloaded{
+                        [this](const ev::CannotOpen&) { notes_.not_opened = true; },
+                        [this](const ev::Examined& e) {
+                            notes_.known_disk = notes_.known_disk || e.disk.has_value();
+                            ++notes_.images_examined;
+                        },
+                        [this](const ev::UnsupportedFormat& e) {
+                            notes_.unsupported = true;
+                            notes_.stopped = e;
+                        },
+                        [this](const ev::ImageCutShort& e) {
+                            if (notes_.cut_short_image < 0) {
+                                notes_.cut_short_image = e.image;
+                            }
+                        },
+                        [this](const ev::ImagesNotExamined&) { notes_.more_images = true; },
+                        [this](const ev::PassedOver& e) {
+                            if (notes_.passed_over_count < std::size(notes_.passed_over)) {
+                                notes_.passed_over[notes_.passed_over_count++] = e;
+                            }
+                        },
+                        [this](const ev::Cutting& e) {
+                            cutting_ = Note(e.name);
+                            if (cutting_ != nullptr) {
+                                StartCut(pending_, e.name);
+                                cutting_->unread = false;
+                                cutting_->refused = false;
+                            }
+                        },
+                        [this](const ev::PieceRead& e) { NoteSector(e); },
+                        [this](const ev::NotWritten& e) {
+                            cutting_ = nullptr;
+                            if (FileNote* note = Note(e.name)) {
+                                note->unread = true;
+                                note->refused = false;
+                            }
+                        },
+                        [this](const ev::CopyChosen& e) { NoteChoice(e); },
+                        [this](const ev::CannotWrite& e) {
+                            cutting_ = nullptr;
+                            if (FileNote* note = Note(e.name)) {
+                                note->refused = true;
+                                note->failure = e.failure;
+                            }
+                        },
+                        // What stands is the copy kept, which may be an earlier cut than the last.
+                        [this](const ev::Kept& e) {
+                            if (FileNote* note = Note(e.name)) {
+                                note->kept = true;
+                                note->refused = false;
+                                note->unread = false;
+                                note->zeros = e.zeros;
+                            }
+                        },
+                        [this](const ev::InputFailed&) { notes_.input_failed = true; },
+                        [](const auto&) {},
+                    });
     inner_.On(event);
 }
 
