@@ -97,9 +97,10 @@ public:
     // What a run read placed: per chunk, in order, how it ended.
     struct RunRead {
         std::size_t count = 0;
+        bool whole = true;  // every chunk ended Whole; noted as they are read
         ChunkRead chunks[kMaxRunChunks];
 
-        bool Whole() const;
+        bool Whole() const { return whole; }
         bool FileFailed() const { return count > 0 && chunks[count - 1].end == ChunkEnd::FileFailed; }
     };
 
@@ -171,21 +172,31 @@ private:
                               : std::uint32_t{0};
         }
     };
-    // A sector looked for: whether its header was found, and as much of its
-    // data as arrived and was asked for.
-    struct Found {
-        bool found = false;
-        Bytes data;
-        SectorMarks marks;
+    // Where the last search of a track stopped: at the record it found, or
+    // where the track ended. The next search on that track, for the same
+    // sector or the next of a run, goes on from there rather than from the
+    // first record. Where an ID is stored more than once the first record
+    // is the sector, so it goes on only for an R above every R before that
+    // point, and only while the window still holds every record before it:
+    // a search from the first record would then find and read nothing else
+    // on its way.
+    struct Scan {
+        int t = -1;               // of the selected image; -1: none
+        std::uint64_t start = 0;  // the track's first record
+        std::uint64_t at = 0;     // the record it stopped at
+        std::uint64_t k = 0;      // its index on the track
+        bool ended = false;       // the record before it was the track's last
+        int highest_r = -1;       // of the records before it
     };
 
     void Close();
     void ClearSelection();
     void EmptyWindow();
     void IndexImages();
-    bool IsUsable(int t) const;
-    std::uint32_t TrackOffset(int t) const;
-    Found FindSector(int t, int c, int h, int r, int n, std::size_t limit);
+    std::uint32_t EntryOf(int t) const;
+    std::uint64_t TrackStart(int t) const;
+    bool Resumes(int t, int r) const;
+    Bytes FindSector(const SectorAddress& at, std::size_t limit, SectorMarks& marks);
     void CountCopies(std::uint64_t first, std::uint64_t next, std::uint64_t left, int c, int h, int r, int n,
                      SectorMarks& marks);
     bool SameData(std::uint64_t a, std::uint16_t a_size, std::uint64_t b, std::uint16_t b_size);
@@ -215,5 +226,6 @@ private:
     std::uint64_t window_offset = 0;
     std::size_t window_size = 0;       // bytes that arrived
     bool window_ends_file = false;     // the window reaches the end of the file
+    Scan scan;
     std::uint8_t window[kWindowSize];  // only the first window_size bytes are ever read
 };
