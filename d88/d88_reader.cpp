@@ -290,23 +290,22 @@ D88Reader::Bytes D88Reader::FindSector(const SectorAddress& at, std::size_t limi
         }
         const std::uint8_t* id = header.data + d88layout::kId.offset;
         const std::uint16_t size = DataSizeOf(header.data);
-        const std::uint64_t next = record + kSectorHeaderSize + size;
+        scan.highest_r = std::max<int>(scan.highest_r, id[2]);
+        scan.ended = ++scan.k == count;
+        scan.at = record + kSectorHeaderSize + size;
         if (HasId(id, at.c, at.h, at.r, at.n)) {
             marks = {.status = header.data[d88layout::kStatus.offset],
                      .deleted = header.data[d88layout::kDeletedMark.offset] != 0,
                      .data_size = size,
                      .size_differs = size != ChunkSize(at.n),
                      .copies = 1};
-            if (count_copies && scan.k + 1 < count) {
-                CountCopies(record, next, count - scan.k - 1, at.c, at.h, at.r, at.n, marks);
+            if (count_copies && scan.k < count) {
+                CountCopies(record, scan.at, count - scan.k, at.c, at.h, at.r, at.n, marks);
             }
             // Last, as the counting may have moved the window. Data cut short
             // by the end of the file counts only what arrived.
             return Fetch(record + kSectorHeaderSize, std::min<std::size_t>(size, limit));
         }
-        scan.highest_r = std::max<int>(scan.highest_r, id[2]);
-        scan.ended = ++scan.k == count;
-        scan.at = next;
     }
     return kNotFound;
 }

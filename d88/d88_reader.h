@@ -172,21 +172,20 @@ private:
                               : std::uint32_t{0};
         }
     };
-    // Where the last search of a track stopped: at the record it found, or
-    // where the track ended. The next search on that track, for the same
-    // sector or the next of a run, goes on from there rather than from the
-    // first record. Where an ID is stored more than once the first record
-    // is the sector, so it goes on only for an R above every R before that
-    // point, and only while the window still holds every record before it:
-    // a search from the first record would then find and read nothing else
-    // on its way.
+    // Where the last search of a track stopped: past the record it found,
+    // or where the track ended. The next search on that track, as for the
+    // next sector of a run, goes on from there rather than from the first
+    // record. Where an ID is stored more than once the first record is the
+    // sector, so it goes on only for an R above every R passed, and only
+    // while the window still holds every record passed: a search from the
+    // first record would then find and read nothing else on its way.
     struct Scan {
         int t = -1;               // of the selected image; -1: none
         std::uint64_t start = 0;  // the track's first record
-        std::uint64_t at = 0;     // the record it stopped at
+        std::uint64_t at = 0;     // the next record to look at
         std::uint64_t k = 0;      // its index on the track
         bool ended = false;       // the record before it was the track's last
-        int highest_r = -1;       // of the records before it
+        int highest_r = -1;       // of the records passed
     };
 
     void Close();
