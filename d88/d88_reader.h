@@ -223,8 +223,8 @@ private:
     // What the last read brought in, keyed by file offset alone: the same
     // bytes serve every image they belong to. A new file empties it.
     std::uint64_t window_offset = 0;
-    std::size_t window_size = 0;       // bytes that arrived
-    bool window_ends_file = false;     // the window reaches the end of the file
+    std::size_t window_size = 0;    // bytes that arrived
+    bool window_ends_file = false;  // the window reaches the end of the file
     Scan scan;
     std::uint8_t window[kWindowSize];  // only the first window_size bytes are ever read
 };
