@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -325,7 +326,7 @@ D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std
     std::size_t done = 0;
     while (done < total && run.count < kMaxRunChunks) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(full_chunk, total - done));
-        ChunkRead& read = run.chunks[run.count++];
+        ChunkRead& read = *std::construct_at(run.chunks + run.count++);
         read.at = at;
         read.size = chunk;
         const Bytes data = FindSector(at, chunk, read.marks);

@@ -98,7 +98,15 @@ public:
     struct RunRead {
         std::size_t count = 0;
         bool whole = true;  // every chunk ended Whole; noted as they are read
-        ChunkRead chunks[kMaxRunChunks];
+        // Only the first `count` are made, each as its chunk is read: most
+        // runs are of one or two, and clearing the room for all cost more
+        // than reading them.
+        union {
+            ChunkRead chunks[kMaxRunChunks];
+        };
+
+        // cppcheck-suppress uninitMemberVar ; see `chunks`
+        RunRead() {}
 
         bool Whole() const { return whole; }
         bool FileFailed() const { return count > 0 && chunks[count - 1].end == ChunkEnd::FileFailed; }
