@@ -333,6 +333,7 @@ D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std
         if (read_failed) {
             read.end = ChunkEnd::FileFailed;
             run.whole = false;
+            run.file_failed = true;
             break;
         }
         // (departure) A bad sector costs its own bytes and no more: the run goes on.

@@ -97,7 +97,8 @@ public:
     // What a run read placed: per chunk, in order, how it ended.
     struct RunRead {
         std::size_t count = 0;
-        bool whole = true;  // every chunk ended Whole; noted as they are read
+        bool whole = true;         // every chunk ended Whole; noted as they are read
+        bool file_failed = false;  // the last chunk ended FileFailed
         // Only the first `count` are made, each as its chunk is read: most
         // runs are of one or two, and clearing the room for all cost more
         // than reading them.
@@ -109,7 +110,7 @@ public:
         RunRead() {}
 
         bool Whole() const { return whole; }
-        bool FileFailed() const { return count > 0 && chunks[count - 1].end == ChunkEnd::FileFailed; }
+        bool FileFailed() const { return file_failed; }
     };
 
     // Why a track cannot be used, if it cannot.
