@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "d88/input_file.h"
 #include "d88/sector.h"
@@ -99,15 +100,15 @@ public:
         std::size_t count = 0;
         bool whole = true;         // every chunk ended Whole; noted as they are read
         bool file_failed = false;  // the last chunk ended FileFailed
-        // Only the first `count` are made, each as its chunk is read: most
-        // runs are of one or two, and clearing the room for all cost more
-        // than reading them.
+        // Only the first `count` are made, each as its chunk is read, and
+        // the first always, Absent for a run of no bytes: most runs are of
+        // one or two, and clearing the room for all cost more than reading.
         union {
             ChunkRead chunks[kMaxRunChunks];
         };
 
         // cppcheck-suppress uninitMemberVar ; see `chunks`
-        RunRead() {}
+        RunRead() { std::construct_at(chunks); }
 
         bool Whole() const { return whole; }
         bool FileFailed() const { return file_failed; }

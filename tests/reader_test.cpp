@@ -517,6 +517,15 @@ TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
     EXPECT_EQ(dest, Zeros(1024));
 }
 
+TEST_F(RunReadTest, RunOfNoBytesReadsNothingAndTellsAnAbsentFirstChunk) {
+    const D88Reader::RunRead run = reader.ReadSectors(4, 2, 0, 1, 3, nullptr, 0);
+    EXPECT_EQ(run.count, 0U);
+    EXPECT_TRUE(run.Whole());
+    EXPECT_EQ(run.chunks[0].end, ChunkEnd::Absent);
+    EXPECT_EQ(run.chunks[0].held, 0U);
+    EXPECT_EQ(run.chunks[0].marks.copies, 0);
+}
+
 TEST_F(RunReadTest, OddSizeCodesNeverOverflowTheChunk) {
     reader.SetSectorRange(1, 5);
     Buffer dest(64, 0xEE);
