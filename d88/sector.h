@@ -13,8 +13,8 @@ struct SectorAddress {
     int n = 0;
 };
 
-// How one chunk of a run ended. Absent is 0, so that a chunk not yet read
-// is all zeros.
+// How one chunk of a run ended. Absent is 0, so that a chunk made before it
+// is read is all zeros.
 enum class ChunkEnd {
     Absent,      // no sector of that ID on its track, or the track is not usable
     Whole,       // every byte of it arrived
