@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -59,13 +60,16 @@ void D88Reader::Close() {
         file = os::kNoFile;
     }
     image_count = 0;
+    image_offset = kNoImage;  // nothing of a closed file is read
     media_type = -1;
     EmptyWindow();
 }
 
+// What a search learned of the bytes goes with them.
 void D88Reader::EmptyWindow() {
     window_size = 0;
     window_ends_file = false;
+    scan = {};
 }
 
 // Makes the window hold `count` bytes from `offset` on, reading from there
@@ -130,6 +134,7 @@ bool D88Reader::MoreThanIndexed() const {
 }
 
 void D88Reader::ClearSelection() {
+    scan = {};  // its track index was the old selection's
     image_offset = kNoImage;
     disk_size = 0;
     media_type = -1;
@@ -163,21 +168,28 @@ void D88Reader::SetSectorRange(int first, int last) {
     last_sector = last;
 }
 
-// Of a track index in range (0 to kTrackCount - 1): the table is all there.
-std::uint32_t D88Reader::TrackOffset(int t) const {
+// Track t's entry in the selected image's table; 0, as for an absent
+// track, when no image is selected or t is out of range.
+inline std::uint32_t D88Reader::EntryOf(int t) const {
+    if (image_offset == kNoImage || t < 0 || t >= kTrackCount) {
+        return 0;
+    }
     const std::uint8_t* entry = track_table + d88layout::kTrackEntrySize * static_cast<std::size_t>(t);
     return static_cast<std::uint32_t>(entry[0] | entry[1] << 8 | entry[2] << 16) | std::uint32_t{entry[3]} << 24;
 }
 
 D88Reader::TrackState D88Reader::StateOf(int t) const {
-    if (file == os::kNoFile || image_offset == kNoImage || t < 0 || t >= kTrackCount || TrackOffset(t) == 0) {
+    const std::uint32_t entry = EntryOf(t);
+    if (entry == 0) {
         return TrackState::EntryZero;
     }
-    return TrackOffset(t) <= disk_size ? TrackState::Usable : TrackState::BeyondDiskSize;
+    return entry <= disk_size ? TrackState::Usable : TrackState::BeyondDiskSize;
 }
 
-bool D88Reader::IsUsable(int t) const {
-    return StateOf(t) == TrackState::Usable;
+// Where a usable track's first record lies in the file; 0 for any other.
+inline std::uint64_t D88Reader::TrackStart(int t) const {
+    const std::uint32_t entry = EntryOf(t);
+    return entry != 0 && entry <= disk_size ? static_cast<std::uint64_t>(image_offset) + entry : 0;
 }
 
 namespace {
@@ -186,26 +198,17 @@ bool HasId(const std::uint8_t* id, int c, int h, int r, int n) {
     return id[0] == c && id[1] == h && id[2] == r && id[3] == n;
 }
 
+// Fields of a sector record's header, all of which has arrived.
 std::uint16_t Le16At(const std::uint8_t* bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// A sector record's header, decoded at once from its bytes, which have all
-// arrived: the walks over a track read every field of every record.
-struct RecordHeader {
-    const std::uint8_t* id;
-    std::uint16_t count;
-    std::uint16_t size;
-    std::uint8_t status;
-    bool deleted;
-};
+std::uint16_t CountOf(const std::uint8_t* header) {
+    return Le16At(header, d88layout::kSectorCount.offset);
+}
 
-RecordHeader DecodeRecord(const std::uint8_t* header) {
-    return {.id = header + d88layout::kId.offset,
-            .count = Le16At(header, d88layout::kSectorCount.offset),
-            .size = Le16At(header, d88layout::kDataSize.offset),
-            .status = header[d88layout::kStatus.offset],
-            .deleted = header[d88layout::kDeletedMark.offset] != 0};
+std::uint16_t DataSizeOf(const std::uint8_t* header) {
+    return Le16At(header, d88layout::kDataSize.offset);
 }
 
 // Copies' data are compared this many bytes at a time, through a buffer of
@@ -247,7 +250,7 @@ void D88Reader::CountCopies(std::uint64_t first, std::uint64_t next, std::uint64
         if (!header.Has(0, kSectorHeaderSize)) {
             return;
         }
-        const std::uint16_t size = DecodeRecord(header.data).size;
+        const std::uint16_t size = DataSizeOf(header.data);
         if (HasId(header.data + d88layout::kId.offset, c, h, r, n)) {
             ++marks.copies;
             marks.copies_differ = marks.copies_differ ||
@@ -257,98 +260,107 @@ void D88Reader::CountCopies(std::uint64_t first, std::uint64_t next, std::uint64
     }
 }
 
-// Whether sector (c, h, r, n) is on track t, what its record says, and its
-// data as it stands in the window, at most `limit` bytes. Where an ID is
-// stored more than once, the first record is the sector.
-D88Reader::Found D88Reader::FindSector(int t, int c, int h, int r, int n, std::size_t limit) {
-    constexpr Found kNotFound = {};
-    if (!IsUsable(t)) {
-        return kNotFound;
+// Whether the search for a sector of R `r` on track t can go on from where
+// the last one stopped.
+inline bool D88Reader::Resumes(int t, int r) const {
+    return t == scan.t && r > scan.highest_r && scan.start >= window_offset && scan.at - window_offset <= window_size;
+}
+
+// Sector `at`: its data as it stands in the window, at most `limit` bytes,
+// and what its record says in `marks`, which are left as they are when no
+// record carries that ID. Where an ID is stored more than once, the first
+// record is the sector.
+D88Reader::Bytes D88Reader::FindSector(const SectorAddress& at, std::size_t limit, SectorMarks& marks) {
+    constexpr Bytes kNotFound = {};
+    if (!Resumes(at.t, at.r)) {
+        const std::uint64_t start = TrackStart(at.t);
+        if (start == 0) {
+            return kNotFound;
+        }
+        scan = {.t = at.t, .start = start, .at = start};
     }
-    std::uint64_t at = static_cast<std::uint64_t>(image_offset) + TrackOffset(t);
-    for (std::uint64_t k = 0;; ++k) {
-        const Bytes header = Fetch(at, kSectorHeaderSize);
+    while (!scan.ended) {
+        const std::uint64_t record = scan.at;
+        const Bytes header = Fetch(record, kSectorHeaderSize);
         if (!header.Has(0, kSectorHeaderSize)) {
             return kNotFound;  // the track runs past the end of the file
         }
-        const RecordHeader record = DecodeRecord(header.data);
-        const std::uint16_t count = record.count;
-        const std::uint16_t size = record.size;
+        const std::uint16_t count = CountOf(header.data);
         if (count == 0) {
             return kNotFound;
         }
-        if (HasId(record.id, c, h, r, n)) {
-            Found found = {.found = true};
-            found.marks = {.status = record.status,
-                           .deleted = record.deleted,
-                           .data_size = size,
-                           .size_differs = size != ChunkSize(n),
-                           .copies = 1};
-            if (count_copies && k + 1 < count) {
-                CountCopies(at, at + kSectorHeaderSize + size, count - k - 1, c, h, r, n, found.marks);
+        const std::uint8_t* id = header.data + d88layout::kId.offset;
+        const std::uint16_t size = DataSizeOf(header.data);
+        scan.highest_r = std::max<int>(scan.highest_r, id[2]);
+        scan.ended = ++scan.k == count;
+        scan.at = record + kSectorHeaderSize + size;
+        if (HasId(id, at.c, at.h, at.r, at.n)) {
+            marks = {.status = header.data[d88layout::kStatus.offset],
+                     .deleted = header.data[d88layout::kDeletedMark.offset] != 0,
+                     .data_size = size,
+                     .size_differs = size != ChunkSize(at.n),
+                     .copies = 1};
+            if (count_copies && scan.k < count) {
+                CountCopies(record, scan.at, count - scan.k, at.c, at.h, at.r, at.n, marks);
             }
             // Last, as the counting may have moved the window. Data cut short
             // by the end of the file counts only what arrived.
-            found.data = Fetch(at + kSectorHeaderSize, std::min<std::size_t>(size, limit));
-            return found;
+            return Fetch(record + kSectorHeaderSize, std::min<std::size_t>(size, limit));
         }
-        if (k + 1 == count) {
-            return kNotFound;
-        }
-        at += kSectorHeaderSize + size;
     }
+    return kNotFound;
 }
 
 std::size_t D88Reader::ReadSector(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t limit) {
-    const Bytes data = FindSector(t, c, h, r, n, limit).data;
+    SectorMarks marks;
+    const Bytes data = FindSector({.t = t, .c = c, .h = h, .r = r, .n = n}, limit, marks);
     std::copy_n(data.data, data.size, dest);
     return data.size;
-}
-
-bool D88Reader::RunRead::Whole() const {
-    return std::all_of(chunks, chunks + count, [](const ChunkRead& chunk) { return chunk.end == ChunkEnd::Whole; });
 }
 
 D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
                                           std::size_t skip) {
     const std::uint64_t full_chunk = ChunkSize(n);
+    SectorAddress at = {.t = t, .c = c, .h = h, .r = r, .n = n};
     RunRead run;
     std::size_t done = 0;
     while (done < total && run.count < kMaxRunChunks) {
         const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(full_chunk, total - done));
-        const Found sector = FindSector(t, c, h, r, n, chunk);
-        ChunkRead& read = run.chunks[run.count++];
-        read.at = {.t = t, .c = c, .h = h, .r = r, .n = n};
+        ChunkRead& read = *std::construct_at(run.chunks + run.count++);
+        read.at = at;
         read.size = chunk;
-        read.marks = sector.marks;
+        const Bytes data = FindSector(at, chunk, read.marks);
         if (read_failed) {
             read.end = ChunkEnd::FileFailed;
+            run.whole = false;
+            run.file_failed = true;
             break;
         }
         // (departure) A bad sector costs its own bytes and no more: the run goes on.
-        read.held = sector.data.size;
-        read.end = !sector.found ? ChunkEnd::Absent : read.held < chunk ? ChunkEnd::Short : ChunkEnd::Whole;
+        read.held = data.size;
+        read.end = read.marks.copies == 0 ? ChunkEnd::Absent : data.size < chunk ? ChunkEnd::Short : ChunkEnd::Whole;
+        run.whole = run.whole && read.end == ChunkEnd::Whole;
         const std::size_t from = std::max(done, skip);
-        const std::size_t held_end = std::max(done + read.held, from);
+        const std::size_t held_end = std::max(done + data.size, from);
         if (held_end > from) {
-            std::copy_n(sector.data.data + (from - done), held_end - from, dest + (from - skip));
+            std::copy_n(data.data + (from - done), held_end - from, dest + (from - skip));
         }
         if (done + chunk > held_end) {
             std::fill(dest + (held_end - skip), dest + (done + chunk - skip), std::uint8_t{0});
         }
         done += chunk;
-        if (r == last_sector) {
+        if (at.r == last_sector) {
             // On to the other side, or to the next cylinder after side 1.
-            ++t;
-            if (h == 0) {
-                h = 1;
+            ++at.t;
+            if (at.h == 0) {
+                at.h = 1;
             } else {
-                h = 0;
-                ++c;
+                at.h = 0;
+                ++at.c;
             }
-            r = first_sector;
+            at.r = first_sector;
         } else {
-            ++r;
+            ++at.r;
         }
     }
     if (total > std::max(done, skip)) {
@@ -358,10 +370,10 @@ D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std
 }
 
 std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capacity) {
-    if (!IsUsable(t)) {
+    std::uint64_t at = TrackStart(t);
+    if (at == 0) {
         return 0;
     }
-    std::uint64_t at = static_cast<std::uint64_t>(image_offset) + TrackOffset(t);
     std::size_t written = 0;
     // A count of 0 never ends the listing; only the capacity or the file does.
     for (std::uint64_t k = 0; written + kIdSize <= capacity; ++k) {
@@ -369,13 +381,12 @@ std::size_t D88Reader::ListSectorIds(int t, std::uint8_t* dest, std::size_t capa
         if (!header.Has(0, kSectorHeaderSize)) {
             break;  // the track runs past the end of the file
         }
-        const RecordHeader record = DecodeRecord(header.data);
-        std::copy_n(record.id, kIdSize, dest + written);
+        std::copy_n(header.data + d88layout::kId.offset, kIdSize, dest + written);
         written += kIdSize;
-        if (k + 1 == record.count) {
+        if (k + 1 == CountOf(header.data)) {
             break;
         }
-        at += kSectorHeaderSize + record.size;
+        at += kSectorHeaderSize + DataSizeOf(header.data);
     }
     return written;
 }

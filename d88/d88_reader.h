@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "d88/input_file.h"
 #include "d88/sector.h"
@@ -97,10 +98,20 @@ public:
     // What a run read placed: per chunk, in order, how it ended.
     struct RunRead {
         std::size_t count = 0;
-        ChunkRead chunks[kMaxRunChunks];
+        bool whole = true;         // every chunk ended Whole; noted as they are read
+        bool file_failed = false;  // the last chunk ended FileFailed
+        // Only the first `count` are made, each as its chunk is read, and
+        // the first always, Absent for a run of no bytes: most runs are of
+        // one or two, and clearing the room for all cost more than reading.
+        union {
+            ChunkRead chunks[kMaxRunChunks];
+        };
 
-        bool Whole() const;
-        bool FileFailed() const { return count > 0 && chunks[count - 1].end == ChunkEnd::FileFailed; }
+        // cppcheck-suppress uninitMemberVar ; see `chunks`
+        RunRead() { std::construct_at(chunks); }
+
+        bool Whole() const { return whole; }
+        bool FileFailed() const { return file_failed; }
     };
 
     // Why a track cannot be used, if it cannot.
@@ -171,21 +182,30 @@ private:
                               : std::uint32_t{0};
         }
     };
-    // A sector looked for: whether its header was found, and as much of its
-    // data as arrived and was asked for.
-    struct Found {
-        bool found = false;
-        Bytes data;
-        SectorMarks marks;
+    // Where the last search of a track stopped: past the record it found,
+    // or where the track ended. The next search on that track, as for the
+    // next sector of a run, goes on from there rather than from the first
+    // record. Where an ID is stored more than once the first record is the
+    // sector, so it goes on only for an R above every R passed, and only
+    // while the window still holds every record passed: a search from the
+    // first record would then find and read nothing else on its way.
+    struct Scan {
+        int t = -1;               // of the selected image; -1: none
+        std::uint64_t start = 0;  // the track's first record
+        std::uint64_t at = 0;     // the next record to look at
+        std::uint64_t k = 0;      // its index on the track
+        bool ended = false;       // the record before it was the track's last
+        int highest_r = -1;       // of the records passed
     };
 
     void Close();
     void ClearSelection();
     void EmptyWindow();
     void IndexImages();
-    bool IsUsable(int t) const;
-    std::uint32_t TrackOffset(int t) const;
-    Found FindSector(int t, int c, int h, int r, int n, std::size_t limit);
+    std::uint32_t EntryOf(int t) const;
+    std::uint64_t TrackStart(int t) const;
+    bool Resumes(int t, int r) const;
+    Bytes FindSector(const SectorAddress& at, std::size_t limit, SectorMarks& marks);
     void CountCopies(std::uint64_t first, std::uint64_t next, std::uint64_t left, int c, int h, int r, int n,
                      SectorMarks& marks);
     bool SameData(std::uint64_t a, std::uint16_t a_size, std::uint64_t b, std::uint16_t b_size);
@@ -213,7 +233,8 @@ private:
     // What the last read brought in, keyed by file offset alone: the same
     // bytes serve every image they belong to. A new file empties it.
     std::uint64_t window_offset = 0;
-    std::size_t window_size = 0;       // bytes that arrived
-    bool window_ends_file = false;     // the window reaches the end of the file
+    std::size_t window_size = 0;    // bytes that arrived
+    bool window_ends_file = false;  // the window reaches the end of the file
+    Scan scan;
     std::uint8_t window[kWindowSize];  // only the first window_size bytes are ever read
 };

@@ -13,11 +13,12 @@ struct SectorAddress {
     int n = 0;
 };
 
-// How one chunk of a run ended.
+// How one chunk of a run ended. Absent is 0, so that a chunk made before it
+// is read is all zeros.
 enum class ChunkEnd {
+    Absent,      // no sector of that ID on its track, or the track is not usable
     Whole,       // every byte of it arrived
     Short,       // only its first bytes: the sector holds fewer, or the file ends inside them
-    Absent,      // no sector of that ID on its track, or the track is not usable
     FileFailed,  // the file could not be read; the run stopped there
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -516,12 +517,180 @@ TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
     EXPECT_EQ(dest, Zeros(1024));
 }
 
+TEST_F(RunReadTest, RunOfNoBytesReadsNothingAndTellsAnAbsentFirstChunk) {
+    const D88Reader::RunRead run = reader.ReadSectors(4, 2, 0, 1, 3, nullptr, 0);
+    EXPECT_EQ(run.count, 0U);
+    EXPECT_TRUE(run.Whole());
+    EXPECT_EQ(run.chunks[0].end, ChunkEnd::Absent);
+    EXPECT_EQ(run.chunks[0].held, 0U);
+    EXPECT_EQ(run.chunks[0].marks.copies, 0);
+}
+
 TEST_F(RunReadTest, OddSizeCodesNeverOverflowTheChunk) {
     reader.SetSectorRange(1, 5);
     Buffer dest(64, 0xEE);
     EXPECT_FALSE(reader.ReadSectors(4, 2, 0, 1, 255, dest.data(), dest.size()).Whole());
     EXPECT_FALSE(reader.ReadSectors(4, 2, 0, 1, -1, dest.data(), dest.size()).Whole());
     EXPECT_EQ(dest, Zeros(64));
+}
+
+// --- Searches that go on from the last one ---------------------------------
+
+// Where a chunk's bytes must come from: record `index` of track `t`, in
+// stored order, or nowhere (-1); and how many records carry its ID.
+struct From {
+    int t;
+    int index;
+    int copies = 1;
+};
+
+struct RunStep {
+    SectorAddress at;
+    std::size_t total;
+    std::vector<From> chunks;
+};
+
+struct ScanCase {
+    const char* name;
+    std::map<int, std::vector<Sector>> tracks;
+    int last_sector;
+    std::vector<RunStep> runs;  // one after another, by one reader
+};
+
+// A record of the same ID as `sector`, with other bytes.
+Sector CopyOf(Sector sector) {
+    sector.data = Pattern(999, sector.data.size());
+    return sector;
+}
+
+Sector WithCount(Sector sector, std::uint16_t count) {
+    sector.count = count;
+    return sector;
+}
+
+// A run's next sector is sought from where the last search of its track
+// stopped; whatever the order of the records and wherever copies lie, each
+// chunk is the first record of its ID on its track, as a search from the
+// track's first record finds it.
+TEST_F(ReaderTest, SearchesThatGoOnFindWhatASearchFromTheStartFinds) {
+    const Sector r1 = MakeSector(2, 0, 1, 3, 1024);
+    const Sector r2 = MakeSector(2, 0, 2, 3, 1024);
+    const Sector r3 = MakeSector(2, 0, 3, 3, 1024);
+    const Sector r4 = MakeSector(2, 0, 4, 3, 1024);
+    std::vector<Sector> large;  // more than one read brings in
+    for (int r = 1; r <= 10; ++r) {
+        large.push_back(MakeSector(2, 0, r, 6, 8192));
+    }
+    const ScanCase cases[] = {
+        {"in stored order, then back to an earlier sector and the same one again",
+         {{4, {r1, r2, r3, r4}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 4096, {{4, 0}, {4, 1}, {4, 2}, {4, 3}}},
+          {{4, 2, 0, 2, 3}, 2048, {{4, 1}, {4, 2}}},
+          {{4, 2, 0, 2, 3}, 1024, {{4, 1}}}}},
+        {"a copy after the sector",
+         {{4, {r1, r2, r3, CopyOf(r2)}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 3072, {{4, 0}, {4, 1, 2}, {4, 2}}}, {{4, 2, 0, 2, 3}, 1024, {{4, 1, 2}}}}},
+        {"a copy before the sector the last search stopped past",
+         {{4, {CopyOf(r3), r1, r2, r3}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 3072, {{4, 1}, {4, 2}, {4, 0, 2}}}}},
+        {"the same R with another size code first",
+         {{4, {MakeSector(2, 0, 2, 2, 512), r1, r2}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 2048, {{4, 1}, {4, 2}}}}},
+        {"out of stored order",
+         {{4, {r4, r2, r1, r3}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 4096, {{4, 2}, {4, 1}, {4, 3}, {4, 0}}}, {{4, 2, 0, 3, 3}, 1024, {{4, 3}}}}},
+        {"on to the next track at the first sector, then back",
+         {{4, {r1, r2, r3}},
+          {5,
+           {CopyOf(MakeSector(2, 1, 3, 3, 1024)), MakeSector(2, 1, 1, 3, 1024), MakeSector(2, 1, 2, 3, 1024),
+            MakeSector(2, 1, 3, 3, 1024)}}},
+         3,
+         {{{4, 2, 0, 2, 3}, 4096, {{4, 1}, {4, 2}, {5, 1}, {5, 2}}},
+          {{4, 2, 0, 3, 3}, 1024, {{4, 2}}},
+          {{5, 2, 1, 3, 3}, 1024, {{5, 0, 2}}}}},
+        {"a track that its count ends early",
+         {{4, {WithCount(r1, 2), WithCount(r2, 2), WithCount(r3, 2)}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 3072, {{4, 0}, {4, 1}, {4, -1}}}, {{4, 2, 0, 3, 3}, 1024, {{4, -1}}}}},
+        {"a count of 0 part way",
+         {{4, {r1, WithCount(r2, 0), r3}}},
+         4,
+         {{{4, 2, 0, 1, 3}, 3072, {{4, 0}, {4, -1}, {4, -1}}}}},
+        {"a track larger than one read",
+         {{4, large}},
+         10,
+         {{{4, 2, 0, 7, 6}, 16384, {{4, 6}, {4, 7}}},
+          {{4, 2, 0, 1, 6}, 8192, {{4, 0}}},
+          {{4, 2, 0, 8, 6}, 16384, {{4, 7}, {4, 8}}}}},
+    };
+    for (const ScanCase& c : cases) {
+        for (bool count_copies : {true, false}) {
+            SCOPED_TRACE(c.name + std::string(count_copies ? ", copies counted" : ""));
+            Image image;
+            image.tracks = c.tracks;
+            LoadAndSelect(image);
+            reader.SetSectorRange(1, c.last_sector);
+            reader.CountCopiesToo(count_copies);
+            for (const RunStep& step : c.runs) {
+                SCOPED_TRACE(step.at.r);
+                const SectorAddress& at = step.at;
+                Buffer dest(step.total, 0xEE);
+                const D88Reader::RunRead run =
+                    reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest.data(), dest.size());
+                ASSERT_EQ(run.count, step.chunks.size());
+                Buffer expected;
+                const std::size_t chunk = step.total / step.chunks.size();
+                for (std::size_t i = 0; i < run.count; ++i) {
+                    const From& from = step.chunks[i];
+                    Buffer bytes(chunk, 0);
+                    if (from.index >= 0) {
+                        const Buffer& data = c.tracks.at(from.t)[static_cast<std::size_t>(from.index)].data;
+                        std::copy_n(data.begin(), std::min(chunk, data.size()), bytes.begin());
+                    }
+                    expected = Concat({expected, bytes});
+                    EXPECT_EQ(run.chunks[i].end, from.index < 0 ? ChunkEnd::Absent : ChunkEnd::Whole) << i;
+                    EXPECT_EQ(run.chunks[i].marks.copies, from.index < 0 ? 0 : count_copies ? from.copies : 1) << i;
+                }
+                EXPECT_EQ(dest, expected);
+            }
+        }
+    }
+}
+
+// A search goes on from the last one only while the window holds every
+// record before it; else it reads the track again from its first record,
+// as a search from the start does, so that a failing read stops a run at
+// the same read either way.
+TEST_F(ReaderTest, SearchesReadAgainWhereASearchFromTheStartWould) {
+    if (!Sandbox::HasFaults()) {
+        GTEST_SKIP() << "the reads cannot be counted here";
+    }
+    Image image;
+    for (int r = 1; r <= 10; ++r) {  // eight records fill one read
+        image.tracks[4].push_back(MakeSector(2, 0, r, 6, 8192));
+    }
+    faults::PlanReads({});
+    LoadAndSelect(image);
+    reader.SetSectorRange(1, 10);
+    reader.CountCopiesToo(false);  // counting them reads the rest of the track
+    Buffer dest(16384);
+    // The file's first read holds R 1 to 7; R 8's data lies past it.
+    EXPECT_TRUE(reader.ReadSectors(4, 2, 0, 7, 6, dest.data(), 16384).Whole());
+    EXPECT_EQ(faults::ReadsSeen(), 2U);
+    // Back to the track's first record, and on past R 8's data again.
+    EXPECT_TRUE(reader.ReadSectors(4, 2, 0, 1, 6, dest.data(), 8192).Whole());
+    EXPECT_TRUE(reader.ReadSectors(4, 2, 0, 8, 6, dest.data(), 8192).Whole());
+    EXPECT_EQ(faults::ReadsSeen(), 4U);
+    // R 9 lies just past R 8's data, now in the window, but the track's
+    // first record no longer is: read again from there, then R 9.
+    EXPECT_TRUE(reader.ReadSectors(4, 2, 0, 9, 6, dest.data(), 8192).Whole());
+    EXPECT_EQ(faults::ReadsSeen(), 6U);
+    EXPECT_EQ(Buffer(dest.begin(), dest.begin() + 8192), image.Data(4, 9));
 }
 
 // --- Listing ----------------------------------------------------------------
