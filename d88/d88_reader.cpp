@@ -319,7 +319,8 @@ std::size_t D88Reader::ReadSector(int t, int c, int h, int r, int n, std::uint8_
 }
 
 D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total,
-                                          std::size_t skip) {
+                                          std::size_t skip, std::size_t keep) {
+    const std::size_t placed_end = std::min(total, keep);
     const std::uint64_t full_chunk = ChunkSize(n);
     SectorAddress at = {.t = t, .c = c, .h = h, .r = r, .n = n};
     RunRead run;
@@ -340,13 +341,15 @@ D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std
         read.held = data.size;
         read.end = read.marks.copies == 0 ? ChunkEnd::Absent : data.size < chunk ? ChunkEnd::Short : ChunkEnd::Whole;
         run.whole = run.whole && read.end == ChunkEnd::Whole;
+        // The chunk's bytes in [skip, placed_end): its own, then zeros.
         const std::size_t from = std::max(done, skip);
-        const std::size_t held_end = std::max(done + data.size, from);
+        const std::size_t to = std::min(done + chunk, placed_end);
+        const std::size_t held_end = std::clamp(done + data.size, from, std::max(from, to));
         if (held_end > from) {
             std::copy_n(data.data + (from - done), held_end - from, dest + (from - skip));
         }
-        if (done + chunk > held_end) {
-            std::fill(dest + (held_end - skip), dest + (done + chunk - skip), std::uint8_t{0});
+        if (to > held_end) {
+            std::fill(dest + (held_end - skip), dest + (to - skip), std::uint8_t{0});
         }
         done += chunk;
         if (at.r == last_sector) {
@@ -363,8 +366,8 @@ D88Reader::RunRead D88Reader::ReadSectors(int t, int c, int h, int r, int n, std
             ++at.r;
         }
     }
-    if (total > std::max(done, skip)) {
-        std::fill(dest + (std::max(done, skip) - skip), dest + (total - skip), std::uint8_t{0});
+    if (placed_end > std::max(done, skip)) {
+        std::fill(dest + (std::max(done, skip) - skip), dest + (placed_end - skip), std::uint8_t{0});
     }
     return run;
 }

@@ -155,9 +155,12 @@ public:
     // its own sector holds: all of it, its first bytes, or nothing; the rest
     // of that chunk is zeros, and the run goes on with the next sector. Only
     // a failed file stops it. The first `skip` bytes of the run are found
-    // but not placed: `dest` receives the run from byte `skip` on. At most
-    // kMaxRunChunks chunks are read.
-    RunRead ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total, std::size_t skip = 0);
+    // but not placed: `dest` receives the run from byte `skip` on, up to
+    // byte `keep`; the bytes from there on are found, their chunks told, but
+    // not placed either. At most kMaxRunChunks chunks are read.
+    static constexpr std::size_t kWholeRun = SIZE_MAX;
+    RunRead ReadSectors(int t, int c, int h, int r, int n, std::uint8_t* dest, std::size_t total, std::size_t skip = 0,
+                        std::size_t keep = kWholeRun);
     TrackState StateOf(int t) const;
     // Writes the C, H, R, N of the track's sectors, in stored order, as 4-byte
     // records; returns the bytes written, at most `capacity`.

@@ -35,7 +35,14 @@ inline constexpr std::size_t kMaxPieces = 64;
 // only the pieces with zeros are kept, which is all that the file's zero
 // ranges and own bytes are told from.
 struct Pieces {
-    std::size_t count;
-    bool whole_too;  // the pieces whose bytes all arrived are kept as well
-    Piece pieces[kMaxPieces];
+    std::size_t count = 0;
+    bool whole_too = false;  // the pieces whose bytes all arrived are kept as well
+    // Only the first `count` are made, each as it is placed, as a run's
+    // chunks are: making all of them would clear the room at every start.
+    union {
+        Piece pieces[kMaxPieces];
+    };
+
+    // cppcheck-suppress uninitMemberVar ; see `pieces`
+    Pieces() {}
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "tool/output/outputs.h"
 #include "tool/workspace.h"
@@ -28,13 +29,13 @@ void Placed(Pieces& map, std::size_t from, std::size_t to, const RunRead& run, b
         const std::size_t end = std::min(done + chunk.size, last);
         const std::size_t held_end = std::clamp(done + chunk.held, begin, end);
         if (begin < end && (held_end < end || map.whole_too)) {
-            map.pieces[map.count++] = {.from = from + (begin - skip),
-                                       .to = from + (end - skip),
-                                       .held_to = from + (held_end - skip),
-                                       .sector_from = begin - done,
-                                       .at = chunk.at,
-                                       .end = chunk.end,
-                                       .marks = chunk.marks};
+            std::construct_at(map.pieces + map.count++, Piece{.from = from + (begin - skip),
+                                                              .to = from + (end - skip),
+                                                              .held_to = from + (held_end - skip),
+                                                              .sector_from = begin - done,
+                                                              .at = chunk.at,
+                                                              .end = chunk.end,
+                                                              .marks = chunk.marks});
         }
     }
 }
@@ -50,12 +51,13 @@ Shortfall WhyShort(const RunRead& run) {
     return bad != run.chunks + run.count ? WhyShort(bad->end) : Shortfall::SectorMissing;
 }
 
-// Reads the step's run from byte `skip` on into `dest`: each chunk takes
-// what its own sector holds, zeros for the rest, so no slice ever carries
-// bytes left by an earlier step or image.
-RunRead ReadStepSectors(Workspace& workspace, const Step& step, std::uint8_t* dest, std::size_t skip) {
+// Reads the step's run from byte `skip` on into `dest`, up to byte `keep`:
+// each chunk takes what its own sector holds, zeros for the rest, so no
+// slice ever carries bytes left by an earlier step or image.
+RunRead ReadStepSectors(Workspace& workspace, const Step& step, std::uint8_t* dest, std::size_t skip,
+                        std::size_t keep = D88Reader::kWholeRun) {
     const SectorAddress& at = step.at;
-    return workspace.reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, ReadLength(step), skip);
+    return workspace.reader.ReadSectors(at.t, at.c, at.h, at.r, at.n, dest, ReadLength(step), skip, keep);
 }
 
 // Whether a run that did not fail arrived whole; one that did not is
@@ -230,10 +232,11 @@ bool CutToFile(Workspace& workspace, RunEvents& events, const RecipeRun& run, co
     return whole;
 }
 
-bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step) {
-    // Only the slice is placed, straight where it lands; the bytes of the run
-    // before it are found but go nowhere.
-    const RunRead read = ReadStepSectors(workspace, step, workspace.assembly + step.offset, step.from);
+bool CopyToAssembly(Workspace& workspace, RunEvents& events, const Step& step, std::size_t written_end) {
+    // Only the slice is placed, straight where it lands, and of it only what
+    // a write reads; the bytes of the run before it are found but go nowhere.
+    const std::size_t keep = step.from + PlacedOfCopy(step, written_end);
+    const RunRead read = ReadStepSectors(workspace, step, workspace.assembly + step.offset, step.from, keep);
     if (read.FileFailed()) {
         return false;
     }
@@ -260,12 +263,12 @@ bool WriteAssembly(Workspace& workspace, RunEvents& events, const RecipeRun& run
     return true;
 }
 
-bool RunStep(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step) {
+bool RunStep(Workspace& workspace, RunEvents& events, const RecipeRun& run, const Step& step, std::size_t written_end) {
     switch (step.kind) {
     case StepKind::CutToFile:
         return CutToFile(workspace, events, run, step);
     case StepKind::CopyToAssembly:
-        return CopyToAssembly(workspace, events, step);
+        return CopyToAssembly(workspace, events, step, written_end);
     case StepKind::WriteAssembly:
         return WriteAssembly(workspace, events, run, step);
     }
@@ -281,9 +284,10 @@ bool RunRecipe(Workspace& workspace, RunEvents& events, const RecipeRun& run) {
     workspace.pieces.whole_too = evidence;
     workspace.cut_pieces.whole_too = evidence;
     workspace.reader.CountCopiesToo(evidence);
+    const std::size_t written_end = WrittenEnd(run.recipe);
     bool all_done = true;
     for (const Step& step : run.recipe) {
-        all_done = RunStep(workspace, events, run, step) && all_done;
+        all_done = RunStep(workspace, events, run, step, written_end) && all_done;
         if (workspace.reader.Failed()) {
             return false;  // no step after a failed file
         }

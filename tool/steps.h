@@ -59,6 +59,27 @@ constexpr std::size_t ReadLength(const Step& step) {
     return 0;
 }
 
+// Where the last byte of the assembly area that a write of the recipe reads
+// ends: past it, nothing a copy places is ever read.
+constexpr std::size_t WrittenEnd(Recipe recipe) {
+    std::size_t end = 0;
+    for (const Step& step : recipe) {
+        if (step.kind == StepKind::WriteAssembly && step.offset + step.length > end) {
+            end = step.offset + step.length;
+        }
+    }
+    return end;
+}
+
+// How many bytes of a copy's slice are worth placing, where the recipe's
+// writes read no further than `written_end`: the rest are found, and their
+// sectors told, all the same.
+constexpr std::size_t PlacedOfCopy(const Step& step, std::size_t written_end) {
+    return written_end <= step.offset                ? 0
+           : written_end - step.offset < step.length ? written_end - step.offset
+                                                     : step.length;
+}
+
 // Whether every read, slice and copy of a recipe stays inside the assembly area.
 constexpr bool FitsAssembly(Recipe recipe) {
     for (const Step& step : recipe) {
