@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/signal_set_posix.h"
 #include "tool/console/terminal.h"
 
 namespace terminal {
@@ -106,7 +107,7 @@ void WriteHeldLines() {
     }
     sigset_t all;
     sigset_t before;
-    sigfillset(&all);
+    os::FillSignalSet(all);
     sigprocmask(SIG_BLOCK, &all, &before);
     iovec part = {.iov_base = held, .iov_len = held_size.load()};
     WriteAll(held_fd.load(), &part, 1);

@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/signal_set_posix.h"
 #include "tool/console/terminal.h"
 #include "tool/output/output_file.h"
 
@@ -55,10 +56,12 @@ constexpr int kEndingSignals[] = {
     SIGPWR,
 #endif
 };
+// Where the kernel's real-time signals begin.
+constexpr int kFirstRealTimeSignal = 32;
+
 // Raised by the processor for the instruction under way: returning from
 // the handler would only raise it again, so none of these is put off.
 constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
-constexpr unsigned char kAllBits = 0xff;
 
 // The temporary name of each name of the commit while its file exists, for
 // the signal handler; null when none does.
@@ -664,9 +667,8 @@ void PrepareFiles() {
     struct sigaction action = {};
     action.sa_sigaction = OnEndingSignal;
     action.sa_flags = SA_RESTART | SA_SIGINFO;
-    // Every signal held off while the handler runs; a plain fill, as the
-    // kernel takes it.
-    std::memset(&action.sa_mask, kAllBits, sizeof action.sa_mask);
+    // Every signal held off while the handler runs.
+    os::FillSignalSet(action.sa_mask);
     // The handler is set and the earlier action read in one call. One the
     // run was started to ignore (nohup, a background job) is put back at
     // once, and stays ignored: if it came in between, the handler only
@@ -683,9 +685,11 @@ void PrepareFiles() {
     for (int signal_number : kEndingSignals) {
         take(signal_number);
     }
-    // The real-time ones up to the last number there is: SIGRTMAX without
-    // a call to ask it.
-    for (int signal_number = SIGRTMIN; signal_number < NSIG; ++signal_number) {
+    // The real-time ones, from the kernel's first up to the last number
+    // there is: SIGRTMIN and SIGRTMAX without a call to ask them. The C
+    // library refuses the first few, which it keeps for itself, without a
+    // system call.
+    for (int signal_number = kFirstRealTimeSignal; signal_number < NSIG; ++signal_number) {
         take(signal_number);
     }
     EndCall();
