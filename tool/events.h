@@ -260,14 +260,18 @@ template <typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // Hands the event, as the kind it is, to `handler`, and returns what that
-// returns. A chain of tests of its index, where std::visit would build a
-// table of function pointers that the loader relocates at every start.
-template <std::size_t kIndex = 0, typename Handler>
+// returns. Its index is halved down to one kind, a test at each step: where
+// std::visit would build a table of function pointers that the loader
+// relocates at every start.
+template <std::size_t kFrom = 0, std::size_t kTo = std::variant_size_v<Event>, typename Handler>
 decltype(auto) Dispatch(const Event& event, Handler&& handler) {
-    if constexpr (kIndex + 1 < std::variant_size_v<Event>) {
-        if (event.index() != kIndex) {
-            return Dispatch<kIndex + 1>(event, handler);
+    if constexpr (kTo - kFrom == 1) {
+        return handler(*std::get_if<kFrom>(&event));
+    } else {
+        constexpr std::size_t kMiddle = kFrom + (kTo - kFrom) / 2;
+        if (event.index() < kMiddle) {
+            return Dispatch<kFrom, kMiddle>(event, handler);
         }
+        return Dispatch<kMiddle, kTo>(event, handler);
     }
-    return handler(*std::get_if<kIndex>(&event));
 }
