@@ -26,6 +26,28 @@ namespace fs = std::filesystem;
 // MUS02 (put together), MUS03, MUS04.
 constexpr KnownDisk kDisk = KnownDisk::OriginalA;
 
+// Each attempt of a name has a temporary name of its own, the same one
+// whenever it is made again, whatever was made in between; each is told as
+// that name's and no other's.
+TEST(Outputs, TemporaryNamesCountUpByAttemptAndAreTheirNamesOwn) {
+    char first[PendingFile::kTempNameSize];
+    char second[PendingFile::kTempNameSize];
+    char again[PendingFile::kTempNameSize];
+    char other[PendingFile::kTempNameSize];
+    MakeTempName("MUS00", 0, first);
+    MakeTempName("MUS00", 1, second);
+    MakeTempName("MUS01", 1, other);
+    MakeTempName("MUS00", 0, again);
+    EXPECT_NE(std::string_view(first), std::string_view(second));
+    EXPECT_EQ(std::string_view(first), std::string_view(again));
+    EXPECT_EQ(std::string_view(second).substr(6), std::string_view(other).substr(6));  // ".MUS0" and a digit apart
+    for (const char* made : {first, second}) {
+        EXPECT_TRUE(IsTempNameOf(made, "MUS00")) << made;
+        EXPECT_FALSE(IsTempNameOf(made, "MUS01")) << made;
+    }
+    EXPECT_TRUE(IsTempNameOf(other, "MUS01")) << other;
+}
+
 // Every name is put in place at the end of the run, each stage for all of
 // them in turn: create and write, flush, rename, then the folder is
 // flushed. A failure at any stage for one name keeps its earlier file,

@@ -517,6 +517,33 @@ TEST_F(RunReadTest, SkippedBytesAreFoundButNotPlaced) {
     EXPECT_EQ(dest, Zeros(1024));
 }
 
+// Bytes past `keep` are found, and their chunks told, but nothing lands
+// there: the room past what is kept keeps what it held.
+TEST_F(RunReadTest, BytesPastWhatIsKeptAreFoundButNotPlaced) {
+    reader.SetSectorRange(1, 5);
+    const Buffer whole = Run(4, 2, 0, 1, 3, 3072);
+    for (std::size_t keep : {0U, 100U, 1024U, 2500U, 3072U}) {
+        SCOPED_TRACE(keep);
+        Buffer dest(3072 - 100, 0xEE);
+        EXPECT_TRUE(reader.ReadSectors(4, 2, 0, 1, 3, dest.data(), 3072, 100, keep).Whole());
+        const auto placed = static_cast<std::ptrdiff_t>(std::max<std::size_t>(keep, 100) - 100);
+        EXPECT_EQ(Buffer(dest.begin(), dest.begin() + placed),
+                  Buffer(whole.begin() + 100, whole.begin() + 100 + placed));
+        EXPECT_EQ(Buffer(dest.begin() + placed, dest.end()),
+                  Buffer(dest.size() - static_cast<std::size_t>(placed), 0xEE));
+    }
+    // An absent chunk before what is kept leaves zeros there, one past it
+    // is told all the same.
+    Buffer dest(4096, 0xEE);
+    const D88Reader::RunRead run = reader.ReadSectors(7, 3, 1, 4, 3, dest.data(), 4096, 0, 2560);  // no track 8 R 1
+    EXPECT_EQ(Seen(run),
+              (std::vector<ChunkSeen>{
+                  {ChunkEnd::Whole, 1024}, {ChunkEnd::Whole, 1024}, {ChunkEnd::Absent, 0}, {ChunkEnd::Absent, 0}}));
+    EXPECT_EQ(Buffer(dest.begin(), dest.begin() + 2048), Concat({image.Data(7, 4), image.Data(7, 5)}));
+    EXPECT_EQ(Buffer(dest.begin() + 2048, dest.begin() + 2560), Zeros(512));
+    EXPECT_EQ(Buffer(dest.begin() + 2560, dest.end()), Buffer(1536, 0xEE));
+}
+
 TEST_F(RunReadTest, RunOfNoBytesReadsNothingAndTellsAnAbsentFirstChunk) {
     const D88Reader::RunRead run = reader.ReadSectors(4, 2, 0, 1, 3, nullptr, 0);
     EXPECT_EQ(run.count, 0U);
