@@ -466,6 +466,9 @@ bool OpenInPlace(PendingFile& pending, WriteFailure& failure) {
 }
 
 bool IsLeftoverName(const char* entry) {
+    if (entry[0] != '.') {
+        return false;  // most of a folder, told once rather than once a name
+    }
     for (const char* name : renamed) {
         if (name != nullptr && IsTempNameOf(entry, name)) {
             return true;
