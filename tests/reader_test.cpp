@@ -544,6 +544,19 @@ TEST_F(RunReadTest, BytesPastWhatIsKeptAreFoundButNotPlaced) {
     EXPECT_EQ(Buffer(dest.begin() + 2560, dest.end()), Buffer(1536, 0xEE));
 }
 
+// A run longer than the chunks one read tells of reads no further: what
+// lies past them is zeros, never what the room held.
+TEST_F(RunReadTest, RunPastTheChunksItTellsOfIsZeros) {
+    reader.SetSectorRange(1, 5);
+    constexpr std::size_t kChunk = 1024;
+    const std::size_t told = D88Reader::kMaxRunChunks * kChunk;
+    Buffer dest(told + kChunk, 0xEE);
+    const D88Reader::RunRead run = reader.ReadSectors(4, 2, 0, 1, 3, dest.data(), dest.size());
+    EXPECT_EQ(run.count, D88Reader::kMaxRunChunks);
+    EXPECT_EQ(Buffer(dest.begin(), dest.begin() + static_cast<std::ptrdiff_t>(told)), Run(4, 2, 0, 1, 3, told));
+    EXPECT_EQ(Buffer(dest.begin() + static_cast<std::ptrdiff_t>(told), dest.end()), Zeros(kChunk));
+}
+
 TEST_F(RunReadTest, RunOfNoBytesReadsNothingAndTellsAnAbsentFirstChunk) {
     const D88Reader::RunRead run = reader.ReadSectors(4, 2, 0, 1, 3, nullptr, 0);
     EXPECT_EQ(run.count, 0U);
