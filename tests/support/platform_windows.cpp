@@ -255,15 +255,26 @@ int Run(const Launch& launch, int* /*ended_by*/) {
         names.push_back(Widen(entry.substr(0, equals)));
         SetEnvironmentVariableW(names.back().c_str(), Widen(entry.substr(equals + 1)).c_str());
     }
-    const BOOL started =
-        listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+    // Wine's process start now and then fails under load, with nothing
+    // made: it is tried again a few times before the test fails for it.
+    constexpr int kStartTries = 5;
+    constexpr DWORD kStartPauseMs = 100;
+    BOOL started = FALSE;
+    for (int tried = 0; listed && !started && tried < kStartTries; ++tried) {
+        if (tried > 0) {
+            Sleep(kStartPauseMs);
+        }
+        started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
                                  nullptr, work.c_str(), &startup.StartupInfo, &process);
+    }
+    const DWORD start_error = started ? 0 : GetLastError();
     DeleteProcThreadAttributeList(list);
     for (const std::wstring& name : names) {
         SetEnvironmentVariableW(name.c_str(), nullptr);
     }
     if (!started) {
-        throw std::runtime_error("cannot start " + launch.program.string());
+        throw std::runtime_error("cannot start " + launch.program.string() + " (error " + std::to_string(start_error) +
+                                 ")");
     }
     const Handle process_handle(process.hProcess);
     const Handle thread_handle(process.hThread);
