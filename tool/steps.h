@@ -2,6 +2,7 @@
 // sectors, as an ordered list of steps.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -75,9 +76,7 @@ constexpr std::size_t WrittenEnd(Recipe recipe) {
 // writes read no further than `written_end`: the rest are found, and their
 // sectors told, all the same.
 constexpr std::size_t PlacedOfCopy(const Step& step, std::size_t written_end) {
-    return written_end <= step.offset                ? 0
-           : written_end - step.offset < step.length ? written_end - step.offset
-                                                     : step.length;
+    return written_end <= step.offset ? 0 : std::min(written_end - step.offset, step.length);
 }
 
 // Whether every read, slice and copy of a recipe stays inside the assembly area.
