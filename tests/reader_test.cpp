@@ -470,6 +470,8 @@ TEST_F(ReaderTest, ChunkCarriesItsRecordsMarks) {
     Sector longer = MakeSector(1, 0, 1, 3, 1100);
     Sector other = MakeSector(1, 0, 1, 3, 1024);
     other.data[5] ^= 0xFF;
+    Sector padded = plain;  // its first bytes the same, and more of them
+    padded.data.resize(1100, 0);
     const Sector r2 = MakeSector(1, 0, 2, 3, 1024);
     const MarksCase cases[] = {
         {"normal", {plain, r2}, {.status = 0, .data_size = 1024, .copies = 1}},
@@ -478,6 +480,7 @@ TEST_F(ReaderTest, ChunkCarriesItsRecordsMarks) {
         {"data size beside its size code", {longer}, {.data_size = 1100, .size_differs = true, .copies = 1}},
         {"stored twice, the same", {plain, r2, plain}, {.data_size = 1024, .copies = 2}},
         {"stored twice, differing", {plain, other, r2}, {.data_size = 1024, .copies = 2, .copies_differ = true}},
+        {"stored twice, one longer", {plain, padded}, {.data_size = 1024, .copies = 2, .copies_differ = true}},
     };
     for (const MarksCase& c : cases) {
         SCOPED_TRACE(c.name);
